@@ -1,0 +1,50 @@
+# The two commands: `make run` builds and starts the program, `make test`
+# builds and runs every test. Each first installs the Debian packages it needs
+# (as root), or prints the command that does.
+
+BUILD      := build
+ASAN_BUILD := build-asan
+JOBS       := $(shell nproc 2>/dev/null || echo 2)
+
+RUN_PACKAGES  := g++ cmake make pkg-config freeglut3-dev libgl-dev libglu1-mesa-dev
+TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
+TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
+                 libgl1-mesa-dri
+
+.PHONY: all build run test tables run-packages test-packages table-packages clean
+
+all: build
+
+run-packages:
+	@tools/need-packages.sh $(RUN_PACKAGES)
+
+test-packages:
+	@tools/need-packages.sh $(TEST_PACKAGES)
+
+table-packages:
+	@tools/need-packages.sh $(TABLE_PACKAGES)
+
+# Release build of the program (and, when GoogleTest is there, the tests).
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: run-packages build
+	./$(BUILD)/refraction
+
+# Every test: the Release build with the window tests under Xvfb, then the
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-packages build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DREFRACTION_SANITIZE=ON \
+	      -DREFRACTION_SYSTEM_TESTS=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Regenerates the built-in tables from their sources, byte for byte.
+tables: table-packages
+	python3 jtext/data/gen_unitbl.py > jtext/data/unitbl.cpp
+	python3 jtext/data/gen_bmpb64.py > jtext/data/bmpb64.cpp
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

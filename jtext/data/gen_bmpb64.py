@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""gen_bmpb64.py: writes bmpb64.cpp, the glyph store _bmpb64.
+
+8904 slots of 48 bytes, each a zero-ended base64 text of one glyph:
+  slots 0-255     8 x 16 glyph (16 bytes, top row first) of the single-byte code
+  slots 256-8903  16 x 16 glyph (32 bytes, 2 per row) of JIS X 0208 row k,
+                  cell m, at slot 256 + (k - 1) * 94 + (m - 1), rows 1-92
+Within a byte the most significant bit is the leftmost pixel.
+
+Sources (Debian packages; origin and licence in jtext/data/FONTS.md):
+  - half-width: Shinonome 8x16 JIS X 0201 (shnm8x16r.pcf.gz): 0x21-0x7D
+    (yen sign at 0x5C) and katakana 0xA1-0xDF; 0x7E, a tilde, from Shinonome
+    8x16 ISO 8859-1 (shnm8x16a.pcf.gz). Every other single-byte slot is blank.
+  - JIS rows 1-8 and 16-84: Shinonome 16-dot gothic (shnmk16.pcf.gz), by JIS code.
+  - row 13 (NEC special characters) and rows 89-92 (NEC-selected IBM
+    extensions): GNU Unifont, Japanese variant (unifont_jp.hex), through the
+    code point that the cell's Shift_JIS code decodes to in CP932; a glyph
+    8 pixels wide is centred in the 16-pixel cell.
+A cell that CP932 does not decode, and rows 9-12, 14, 15 and 85-88, are blank.
+PCF fonts are read as BDF text made by pcf2bdf.
+
+Usage: python3 jtext/data/gen_bmpb64.py > jtext/data/bmpb64.cpp
+"""
+import base64
+import subprocess
+import sys
+
+FONT_DIR = "/usr/share/fonts/X11/misc/"
+UNIFONT_JP = "/usr/share/unifont/unifont_jp.hex"
+SLOTS = 8904
+
+
+def read_bdf(name):
+    """Glyphs of a PCF font by encoding, each a list of 16 row bit masks of
+    the font's cell width, top row first."""
+    bdf = subprocess.run(["pcf2bdf", FONT_DIR + name], check=True,
+                         capture_output=True).stdout.decode("latin-1")
+    ascent = int(bdf.split("FONT_ASCENT ")[1].split()[0])
+    glyphs = {}
+    for chunk in bdf.split("STARTCHAR")[1:]:
+        lines = chunk.splitlines()
+        fields = {l.split()[0]: l.split()[1:] for l in lines if l.strip() and l.split()[0]
+                  in ("ENCODING", "BBX")}
+        code = int(fields["ENCODING"][0])
+        w, h, xoff, yoff = (int(v) for v in fields["BBX"])
+        bits = lines[lines.index("BITMAP") + 1:lines.index("ENDCHAR")]
+        rows = [0] * 16
+        nbits = 4 * len(bits[0]) if bits else 0
+        for k, hexrow in enumerate(bits):
+            r = ascent - (yoff + h) + k
+            if 0 <= r < 16:
+                rows[r] = (int(hexrow, 16) >> (nbits - w)) << (nbits - w) >> xoff
+        glyphs[code] = (nbits, rows)
+    return glyphs
+
+
+def read_hex(path):
+    """Unifont .hex glyphs by code point, as 16 rows of 16-bit masks."""
+    glyphs = {}
+    with open(path) as f:
+        for line in f:
+            cp, data = line.strip().split(":")
+            if len(data) == 32:  # 8 pixels wide: centre it in the cell
+                rows = [int(data[2 * r:2 * r + 2], 16) << 4 for r in range(16)]
+            else:
+                rows = [int(data[4 * r:4 * r + 4], 16) for r in range(16)]
+            glyphs[int(cp, 16)] = rows
+    return glyphs
+
+
+def halfwidth_bytes(glyph):
+    nbits, rows = glyph
+    return bytes(((row >> (nbits - 8)) & 0xFF) for row in rows)
+
+
+def fullwidth_bytes(rows):
+    return b"".join(bytes([(row >> 8) & 0xFF, row & 0xFF]) for row in rows)
+
+
+def sjis_of(k, m):
+    """Shift_JIS code of JIS X 0208 row k, cell m."""
+    lead = (k + 1) // 2 + (0x80 if k <= 62 else 0xC0)
+    if k % 2:
+        trail = m + 0x3F + (1 if m >= 64 else 0)
+    else:
+        trail = m + 0x9E
+    return bytes([lead, trail])
+
+
+def cp932_char(k, m):
+    """The character CP932 decodes the cell's code to, or None."""
+    try:
+        ch = sjis_of(k, m).decode("cp932")
+    except UnicodeDecodeError:
+        return None
+    return ch if len(ch) == 1 else None
+
+
+def build():
+    roman = read_bdf("shnm8x16r.pcf.gz")
+    latin = read_bdf("shnm8x16a.pcf.gz")
+    kanji = read_bdf("shnmk16.pcf.gz")
+    unifont = read_hex(UNIFONT_JP)
+    slots = []
+    for code in range(256):
+        glyph = None
+        if 0x21 <= code <= 0x7D or 0xA1 <= code <= 0xDF:
+            glyph = roman.get(code)
+        elif code == 0x7E:
+            glyph = latin.get(0x7E)
+        data = halfwidth_bytes(glyph) if glyph else bytes(16)
+        slots.append((data, "0x%02X" % code))
+    for k in range(1, 93):
+        for m in range(1, 95):
+            ch = cp932_char(k, m)
+            rows = None
+            if ch is not None and (k <= 8 or 16 <= k <= 84):
+                glyph = kanji.get(((k + 32) << 8) | (m + 32))
+                rows = glyph[1] if glyph else None
+            elif ch is not None and (k == 13 or 89 <= k <= 92):
+                rows = unifont.get(ord(ch))
+            data = fullwidth_bytes(rows) if rows else bytes(32)
+            slots.append((data, "JIS %02X%02X" % (k + 32, m + 32)))
+    assert len(slots) == SLOTS
+    return slots
+
+
+def main():
+    out = sys.stdout
+    out.write("// Generated by jtext/data/gen_bmpb64.py from the Shinonome bitmap fonts\n")
+    out.write("// (shnm8x16r, shnm8x16a, shnmk16) and GNU Unifont (unifont_jp.hex):\n")
+    out.write("//   python3 jtext/data/gen_bmpb64.py > jtext/data/bmpb64.cpp\n")
+    out.write("// Do not edit; change the generator and run `make tables`.\n")
+    out.write("// Fonts, origin and licences: jtext/data/FONTS.md.\n")
+    out.write('#include "jtext/data/data.h"\n\n')
+    out.write("namespace jtext {\n\n")
+    out.write("const char _bmpb64[glyph_slots][glyph_slot_size] = {\n")
+    for data, label in build():
+        out.write('    "%s", // %s\n' % (base64.b64encode(data).decode("ascii"), label))
+    out.write("};\n\n} // namespace jtext\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,49 @@
+// fresnel.cpp: refraction angle by Snell's law and the amplitude reflection
+// coefficients by the Fresnel equations.
+//
+// REF: Snell's law n0 sin t = n1 sin t1, and the Fresnel equations for
+// non-magnetic media written with angles only (E. Hecht, Optics, 4.6):
+//   rs = -sin(t - t1) / sin(t + t1),  rp = -tan(t - t1) / tan(t + t1).
+// The sign of rp differs between textbooks; only rs^2 and rp^2, the
+// reflectances, are ever shown or used, so the sign carries no meaning.
+//
+// Depends on: shell (scene state), the C maths library.
+#include "optics/optics.h"
+#include "shell/shell.h"
+
+#include <cmath>
+
+namespace optics {
+
+// NOTE: this value of pi, slightly below the full-precision one, is used in
+// both directions of the degree/radian conversion.
+static const double pi = 3.14159265358979;
+
+// Sine of the refraction angle above this counts as total reflection; it
+// keeps the refraction angle below about 89.2 degrees otherwise.
+static const double total_reflection_sine = 0.9999;
+
+// Recomputes the refraction angle and both reflection coefficients. In total
+// reflection t1 is left as it was, th1 is 90 and both coefficients are 1.
+void fresnel() {
+    using namespace shell;
+    t = th * pi / 180;
+    double s = std::sin(t);
+    if (mn == 1) {
+        s = s / en; // air into the material
+    } else {
+        s = s * en; // material into air: total reflection is possible
+    }
+    if (s > total_reflection_sine) {
+        th1 = 90.0;
+        rs = 1.0;
+        rp = 1.0;
+        return;
+    }
+    t1 = std::atan(s / std::sqrt(1 - s * s));
+    th1 = 180 * t1 / pi;
+    rs = -std::sin(t - t1) / std::sin(t + t1);
+    rp = -std::tan(t - t1) / std::tan(t + t1);
+}
+
+} // namespace optics

@@ -1,0 +1,97 @@
+// optics_test.cpp: the optics update as pure arithmetic, with the settings
+// reached by key presses as a user would reach them.
+#include "optics/optics.h"
+#include "shell/shell.h"
+#include "tests/testing.h"
+
+#include <GL/glut.h>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using testing_support::format;
+using testing_support::reach;
+
+namespace {
+
+const double pi = 3.14159265358979;
+
+struct OpticsCase {
+    int mode;
+    double n, angle;
+    const char *refraction, *perpendicular, *parallel; // as the panel prints them
+};
+
+// Refraction angle and reflectances (squares in percent), each "%5.1f".
+TEST(Fresnel, MatchesThePrintedTable) {
+    const OpticsCase cases[] = {
+        {1, 1.33, 45.0, " 32.1", "  5.2", "  0.3"},  {2, 1.33, 45.0, " 70.1", " 22.0", "  4.8"},
+        {1, 1.33, 53.1, " 37.0", "  7.7", "  0.0"},  {2, 1.33, 48.7, " 87.7", " 83.2", " 72.1"},
+        {2, 1.33, 48.8, " 90.0", "100.0", "100.0"}, {1, 5.00, 89.9, " 11.5", " 99.9", " 96.5"},
+        {2, 5.00, 11.6, " 90.0", "100.0", "100.0"},
+    };
+    for (const OpticsCase &c : cases) {
+        SCOPED_TRACE(format("n %.2f", c.n) + format(" angle %.1f", c.angle) +
+                     format(" mode %.0f", c.mode));
+        reach(c.n, c.angle, c.mode);
+        optics::fresnel();
+        EXPECT_EQ(format("%5.1f", shell::th1), c.refraction);
+        EXPECT_EQ(format("%5.1f", shell::rs * shell::rs * 100), c.perpendicular);
+        EXPECT_EQ(format("%5.1f", shell::rp * shell::rp * 100), c.parallel);
+        EXPECT_DOUBLE_EQ(shell::t, shell::th * pi / 180);
+    }
+}
+
+// Outside total reflection the degrees and radians of the refraction angle
+// agree and Snell's law holds.
+TEST(Fresnel, RefractionFollowsSnellsLaw) {
+    reach(1.33, 45.0, 1);
+    optics::fresnel();
+    EXPECT_NEAR(std::sin(shell::t), 1.33 * std::sin(shell::t1), 1e-12);
+    EXPECT_DOUBLE_EQ(shell::th1, 180 * shell::t1 / pi);
+}
+
+// Total reflection keeps the old t1; switching back to mode 1 recomputes it
+// at once.
+TEST(Fresnel, StaleRefractionAngleIsReplacedOnModeChange) {
+    reach(1.33, 48.7, 2);
+    optics::fresnel();
+    double before = shell::t1;
+    EXPECT_NEAR(before * 180 / pi, 87.7, 0.05);
+
+    shell::specialkey(GLUT_KEY_RIGHT, 0, 0); // 48.8: total reflection
+    optics::fresnel();
+    EXPECT_EQ(shell::th1, 90.0);
+    EXPECT_EQ(shell::t1, before);
+    EXPECT_EQ(shell::rs, 1.0);
+    EXPECT_EQ(shell::rp, 1.0);
+
+    shell::keyboard('1', 0, 0);
+    optics::fresnel();
+    EXPECT_NEAR(shell::th1, std::asin(std::sin(48.8 * pi / 180) / 1.33) * 180 / pi, 1e-6);
+    EXPECT_DOUBLE_EQ(shell::th1, 180 * shell::t1 / pi);
+}
+
+// Just short of total reflection: the refraction angle is near 89.1 degrees
+// and the coefficients are those of a partial reflection.
+TEST(Fresnel, GrazingRefractionWithoutTotalReflection) {
+    reach(1.02, 78.6, 2);
+    optics::fresnel();
+    EXPECT_NEAR(shell::th1, 89.1, 0.05);
+    EXPECT_GT(shell::th1, 89.0);
+    EXPECT_LT(std::fabs(shell::rs), 1.0);
+    EXPECT_LT(std::fabs(shell::rp), 1.0);
+}
+
+// Brewster's angle for n = 1.33 (about 53.1 degrees): the parallel
+// reflectance changes sign across it.
+TEST(Fresnel, ParallelCoefficientChangesSignAtBrewstersAngle) {
+    reach(1.33, 53.0, 1);
+    optics::fresnel();
+    double below = shell::rp;
+    shell::specialkey(GLUT_KEY_RIGHT, 0, 0);
+    shell::specialkey(GLUT_KEY_RIGHT, 0, 0);
+    optics::fresnel();
+    EXPECT_LT(below * shell::rp, 0.0);
+}
+
+} // namespace

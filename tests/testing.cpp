@@ -1,0 +1,81 @@
+// testing.cpp: helpers shared by the unit tests.
+//
+// Depends on: shell, glrecord.
+#include "tests/testing.h"
+#include "shell/shell.h"
+
+#include <GL/glut.h>
+#include <cmath>
+#include <cstdio>
+
+namespace testing_support {
+
+void start() {
+    shell::start_state();
+    shell::t = shell::t1 = shell::th1 = shell::rs = shell::rp = 0;
+    glrecord::reset();
+}
+
+void press(unsigned char key, int times) {
+    for (int i = 0; i < times; i++) {
+        shell::keyboard(key, 0, 0);
+    }
+}
+
+void press_special(int key, int times) {
+    for (int i = 0; i < times; i++) {
+        shell::specialkey(key, 0, 0);
+    }
+}
+
+void reach(double n, double angle, int mode) {
+    start();
+    while (std::round(shell::en * 100) < std::round(n * 100)) {
+        press('+', 1);
+    }
+    while (std::round(shell::en * 100) > std::round(n * 100)) {
+        press('-', 1);
+    }
+    while (std::round(shell::th * 10) < std::round(angle * 10)) {
+        press_special(GLUT_KEY_RIGHT, 1);
+    }
+    while (std::round(shell::th * 10) > std::round(angle * 10)) {
+        press_special(GLUT_KEY_LEFT, 1);
+    }
+    press(mode == 1 ? '1' : '2', 1);
+    glrecord::reset();
+}
+
+std::vector<Segment> segments(const std::vector<glrecord::Call> &calls) {
+    std::vector<Segment> out;
+    double width = 0;
+    for (size_t i = 0; i < calls.size(); i++) {
+        if (calls[i].name == "glLineWidth") {
+            width = calls[i].nums[0];
+        }
+        if (calls[i].name == "glBegin" && calls[i].args == "GL_LINES" && i + 2 < calls.size()) {
+            const auto &a = calls[i + 1].nums, &b = calls[i + 2].nums;
+            out.push_back({int(a[0]), int(a[1]), int(b[0]), int(b[1]), width});
+        }
+    }
+    return out;
+}
+
+std::vector<glrecord::Call> after_panel() {
+    const auto &all = glrecord::calls();
+    size_t first = 0;
+    for (size_t i = 0; i < all.size(); i++) {
+        if (all[i].name == "glBitmap") {
+            first = i + 1;
+        }
+    }
+    return std::vector<glrecord::Call>(all.begin() + long(first), all.end());
+}
+
+std::string format(const char *fmt, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
+
+} // namespace testing_support
