@@ -11,7 +11,7 @@ TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
                  libgl1-mesa-dri
 
-.PHONY: all build run test tables run-packages test-packages table-packages clean
+.PHONY: all build run test tables screenshot run-packages test-packages table-packages clean
 
 all: build
 
@@ -45,6 +45,11 @@ test: test-packages build
 tables: table-packages
 	python3 jtext/data/gen_unitbl.py > jtext/data/unitbl.cpp
 	python3 jtext/data/gen_bmpb64.py > jtext/data/bmpb64.cpp
+
+# The README's picture: the start-state frame as the window tests read it back.
+screenshot: test-packages build
+	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/window/window_test.py \
+	    $(BUILD)/refraction --screenshot docs/screenshot.png StartTest.test_start_frame_pixels
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

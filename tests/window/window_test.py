@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""window_test.py: the real program in a window of a virtual X server.
+
+Run under xvfb-run (never on the user's display): starts the program, reads
+its standard output, finds its window, sends keys with xdotool and reads the
+window's pixels back with xwd.
+
+Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 window_test.py PROGRAM
+       [--screenshot PNG]   also writes the start-state frame as a PNG
+"""
+import os
+import struct
+import subprocess
+import sys
+import time
+import unittest
+import zlib
+
+PROGRAM = None
+SCREENSHOT = None
+TITLE = "Reflection/Refraction of Light"
+HELP = ("[+/-] to change refractive index n\n"
+        "[left/right] to change angle of incidence\n"
+        "Press ESC key to close the window\n")
+
+if not os.environ.get("DISPLAY"):
+    sys.exit("window_test.py: no DISPLAY; run it under xvfb-run")
+
+
+class Image:
+    """Pixels of a window as read back by xwd, as (r, g, b) tuples."""
+
+    def __init__(self, xwd):
+        fields = struct.unpack(">25I", xwd[:100])
+        header_size, width, height = fields[0], fields[4], fields[5]
+        byte_order, bpp, bytes_per_line = fields[7], fields[11], fields[12]
+        masks, ncolors = fields[14:17], fields[19]
+        assert bpp == 32, "expected a 24-bit visual at 32 bits per pixel"
+        data = xwd[header_size + 12 * ncolors:]
+        fmt = "<" if byte_order == 0 else ">"
+        self.width, self.height = width, height
+        self.rows = []
+        shifts = [(m & -m).bit_length() - 1 for m in masks]
+        for y in range(height):
+            line = struct.unpack_from(fmt + "%dI" % width, data, y * bytes_per_line)
+            self.rows.append([tuple((p & m) >> s for m, s in zip(masks, shifts)) for p in line])
+
+    def at(self, x, y):
+        return self.rows[y][x]
+
+    def region(self, x0, y0, x1, y1):
+        """Pixels of the box from (x0, y0) to (x1, y1), both included."""
+        return [self.rows[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+
+    def png(self, path):
+        raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in self.rows)
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+            f.write(chunk(b"IEND", b""))
+
+
+def near(pixel, want, tol=1):
+    return all(abs(a - b) <= tol for a, b in zip(pixel, want))
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool"] + list(args), check=True, capture_output=True,
+                          text=True, timeout=30).stdout
+
+
+class Program:
+    """The program running in its own window."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     text=True)
+        out = xdotool("search", "--sync", "--onlyvisible", "--name", "^%s$" % TITLE)
+        self.window = out.split()[0]
+        self.frame = self.wait_for(lambda img: img.at(50, 550) != (0, 0, 0))
+
+    def capture(self):
+        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], check=True,
+                             capture_output=True, timeout=30).stdout
+        return Image(xwd)
+
+    def wait_for(self, ready, seconds=20):
+        """Captures until ready(image) holds; fails after the time given."""
+        deadline = time.monotonic() + seconds
+        while True:
+            img = self.capture()
+            if ready(img):
+                return img
+            if time.monotonic() > deadline:
+                raise AssertionError("the window never showed the expected frame")
+            time.sleep(0.05)
+
+    def keys(self, *names):
+        xdotool("windowfocus", self.window)
+        xdotool("key", "--clearmodifiers", "--delay", "5", *names)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait(timeout=30)
+        self.proc.stdout.close()
+        self.proc.stderr.close()
+
+
+BLACK = (0, 0, 0)
+MATERIAL = (13, 13, 13)
+RED = (255, 0, 0)
+GREY_TEXT = (179, 179, 179)  # 0.7 of full; Mesa gives 178
+
+
+class StartTest(unittest.TestCase):
+    def setUp(self):
+        self.app = Program()
+
+    def tearDown(self):
+        self.app.close()
+
+    def test_help_lines_reach_standard_output_at_start(self):
+        lines = [self.app.proc.stdout.readline() for _ in range(3)]
+        self.assertEqual("".join(lines), HELP)
+        self.app.keys("Escape")
+        self.assertEqual(self.app.proc.wait(timeout=30), 0)
+        self.assertEqual(self.app.proc.stdout.read(), "")
+
+    def test_window_title_position_and_size(self):
+        self.assertEqual(xdotool("getwindowname", self.app.window).strip(), TITLE)
+        geometry = xdotool("getwindowgeometry", self.app.window)
+        self.assertIn("Position: 100,100", geometry)
+        self.assertIn("Geometry: 800x600", geometry)
+        img = self.app.frame
+        self.assertEqual((img.width, img.height), (800, 600))
+
+    def test_start_frame_pixels(self):
+        img = self.app.frame
+        if SCREENSHOT:
+            img.png(SCREENSHOT)
+        for x, y in [(50, 550), (790, 310), (300, 590)]:
+            self.assertTrue(near(img.at(x, y), MATERIAL), (x, y, img.at(x, y)))
+        for x, y in [(750, 250), (50, 200), (600, 120)]:
+            self.assertEqual(img.at(x, y), BLACK, (x, y))
+        self.assertEqual(img.at(400, 300)[0], 255)           # the dot
+        self.assertEqual(img.at(400, 299), RED)
+        for x, y in [(250, 150), (150, 50), (350, 250)]:     # the incident ray
+            self.assertEqual(img.at(x, y), RED, (x, y))
+        for x, y in [(550, 150), (650, 50)]:                 # the reflected ray
+            self.assertTrue(near(img.at(x, y), (42, 0, 0)), (x, y, img.at(x, y)))
+        self.assertTrue(near(img.at(494, 450), (255, 13, 13)), img.at(494, 450))  # refracted
+        # The arrowhead's barbs end at (213, 120) and (220, 113); GL leaves
+        # a segment's last pixel out, so look within a pixel of each end.
+        for x, y in [(213, 120), (220, 113)]:
+            self.assertIn(RED, img.region(x - 1, y - 1, x + 1, y + 1), (x, y))
+        # Between the barbs, off the ray, the head is open.
+        self.assertEqual(img.at(214, 112), BLACK)
+
+    def test_panel_text_and_blending_over_it(self):
+        img = self.app.frame
+        panel = img.region(144, 1, 799, 80)
+        grey = sum(1 for p in panel if near(p, GREY_TEXT))
+        self.assertGreater(grey, 1500)
+        self.assertTrue(all(p == BLACK or near(p, GREY_TEXT) or p[0] > p[1] for p in panel))
+        # The incident ray crosses the start of the fourth left line.
+        crossed = [p for p in img.region(140, 49, 170, 64) if near(p, (255, 179, 179))]
+        self.assertTrue(crossed)
+        # Nothing is drawn left of the panel above the ray, nor below it.
+        self.assertEqual(set(img.region(0, 120, 60, 290)), {BLACK})
+
+    def test_keys_change_the_picture(self):
+        panel_before = self.app.frame.region(144, 33, 479, 64)
+        refracted_up = lambda img: any(p[0] > 100 for p in img.region(402, 100, 799, 290)
+                                       if p[1] == 0)
+        self.app.keys("2")
+        img = self.app.wait_for(refracted_up)
+        self.assertTrue(near(img.at(50, 550), MATERIAL))
+        # 38 presses take 45.0 to 48.8 degrees: total reflection.
+        self.app.keys(*(["Right"] * 38))
+        img = self.app.wait_for(lambda img: not refracted_up(img))
+        self.assertEqual(set(img.region(402, 100, 799, 290)), {BLACK})
+        # In total reflection the reflected ray is full red, over the material.
+        self.assertTrue(any(near(p, (255, 13, 13)) for p in img.region(540, 430, 560, 470)))
+        self.app.keys("plus")
+        img = self.app.wait_for(lambda img: img.region(144, 33, 479, 64) != panel_before)
+        # Back to mode 1: the bright refracted ray runs down into the material.
+        self.app.keys("1")
+        self.app.wait_for(lambda img: any(p[0] > 240 and near(p[1:], (13, 13))
+                                          for p in img.region(460, 400, 520, 460)))
+
+    def test_quit_keys_end_with_status_zero(self):
+        self.app.keys("q")
+        self.assertEqual(self.app.proc.wait(timeout=30), 0)
+        for key in ("Escape", "Q"):
+            self.app.close()
+            self.app = Program()
+            self.app.keys(key)
+            self.assertEqual(self.app.proc.wait(timeout=30), 0, key)
+
+    def test_larger_window_keeps_pixel_positions(self):
+        self.app.keys("2")
+        self.app.wait_for(lambda img: img.at(600, 500)[0] > 60)  # mode 2's reflected ray
+        xdotool("windowsize", self.app.window, "1000", "700")
+        # The refracted ray to (1230, 0) runs on into the extra width.
+        img = self.app.wait_for(lambda img: img.width == 1000 and img.height == 700 and
+                                any(p[0] > 100 for p in img.region(890, 110, 910, 130)))
+        # The material still ends at x = 800 and y = 600.
+        self.assertTrue(near(img.at(790, 500), MATERIAL))
+        self.assertEqual(img.at(900, 500), BLACK)
+        self.assertEqual(img.at(500, 650), BLACK)
+
+    def test_smaller_window_cuts_the_scene_off(self):
+        xdotool("windowsize", self.app.window, "400", "300")
+        img = self.app.wait_for(lambda img: img.width == 400 and img.height == 300)
+        img = self.app.wait_for(lambda img: img.at(250, 150) == RED)
+        self.assertEqual(img.at(150, 50), RED)
+        self.assertEqual(img.at(50, 200), BLACK)
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    if "--screenshot" in args:
+        i = args.index("--screenshot")
+        SCREENSHOT = args[i + 1]
+        del args[i:i + 2]
+    PROGRAM = os.path.abspath(args[0])
+    unittest.main(argv=[sys.argv[0]] + args[1:], verbosity=2)
