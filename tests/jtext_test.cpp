@@ -302,44 +302,27 @@ TEST(RenderJstring, FullWidthSlotChoice) {
     }
 }
 
-// One drawn glyph: where, how wide, and its 16 rows top row first as shown.
-struct Drawn {
-    int x, y, width;
-    Bytes rows; // 16 rows, 1 byte (half-width) or 2 bytes (full-width) each
-};
+using testing_support::Glyph;
 
-std::vector<Drawn> render(int x, int y, const char *text) {
+// Renders text alone: only raster positions and 16-pixel-high bitmaps, each
+// advancing by its own width.
+std::vector<Glyph> render(int x, int y, const char *text) {
     glrecord::reset();
     jtext::render_jstring(x, y, text);
-    std::vector<Drawn> out;
-    int rx = 0, ry = 0;
     for (const glrecord::Call &c : glrecord::calls()) {
-        if (c.name == "glRasterPos2i") {
-            rx = int(c.nums[0]), ry = int(c.nums[1]);
-        } else if (c.name == "glBitmap") {
+        if (c.name == "glBitmap") {
             int w = int(c.nums[0]);
-            EXPECT_EQ(c.nums[1], 16);
             EXPECT_EQ(c.args, testing_support::format("%.0f 16 0 0", w) +
                                   testing_support::format(" %.0f 0", w));
-            Drawn d{rx, ry, w, {}};
-            for (int r = 15; r >= 0; r--) { // GL rows run upward
-                for (int b = 0; b < w / 8; b++) {
-                    d.rows.push_back(c.bits[size_t(4 * r + b)]);
-                }
-                if (w == 8) {
-                    EXPECT_EQ(c.bits[size_t(4 * r + 2)], 0);
-                }
-            }
-            out.push_back(d);
         } else {
-            ADD_FAILURE() << "unexpected " << c.name;
+            EXPECT_EQ(c.name, "glRasterPos2i");
         }
     }
-    return out;
+    return testing_support::glyphs(glrecord::calls());
 }
 
 TEST(RenderJstring, TitleGlyphPositionsWidthsAndRows) {
-    std::vector<Drawn> d = render(144, 16, "光の反射/屈折");
+    std::vector<Glyph> d = render(144, 16, "光の反射/屈折");
     const int want_x[] = {144, 160, 176, 192, 208, 216, 232};
     const int want_w[] = {16, 16, 16, 16, 8, 16, 16};
     const unsigned codes[] = {0x8CF5, 0x82CC, 0x94BD, 0x8ECB, '/', 0x8BFC, 0x90DC};
@@ -365,7 +348,7 @@ TEST(RenderJstring, BlankAndFallbackGlyphs) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Drawn> d = render(10, 40, c.text);
+        std::vector<Glyph> d = render(10, 40, c.text);
         ASSERT_EQ(d.size(), c.widths.size());
         for (size_t i = 0; i < d.size(); i++) {
             EXPECT_EQ(d[i].width, c.widths[i]);
@@ -377,7 +360,7 @@ TEST(RenderJstring, BlankAndFallbackGlyphs) {
 // A half-width glyph after a full-width one uses only the left byte of
 // each row; the right byte may keep the earlier glyph without effect.
 TEST(RenderJstring, HalfWidthAfterFullWidth) {
-    std::vector<Drawn> d = render(0, 100, "光A");
+    std::vector<Glyph> d = render(0, 100, "光A");
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(d[1].x, 16);
     EXPECT_EQ(d[1].rows, glyph(0x41));

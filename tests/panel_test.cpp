@@ -13,32 +13,9 @@ using testing_support::reach;
 
 namespace {
 
-// One glyph of the panel: raster position, width and the slot it shows.
-struct Glyph {
-    int x, y, width;
-    std::vector<unsigned char> bits;
-};
+using testing_support::Glyph;
 
-std::vector<Glyph> panel_glyphs() {
-    std::vector<Glyph> out;
-    int x = 0, y = 0;
-    for (const glrecord::Call &c : glrecord::calls()) {
-        if (c.name == "glRasterPos2i") {
-            x = int(c.nums[0]), y = int(c.nums[1]);
-        } else if (c.name == "glBitmap") {
-            // Only the bytes that the glyph's width covers are drawn.
-            int w = int(c.nums[0]);
-            std::vector<unsigned char> bits;
-            for (int r = 0; r < 16; r++) {
-                for (int b = 0; b < w / 8; b++) {
-                    bits.push_back(c.bits[size_t(4 * r + b)]);
-                }
-            }
-            out.push_back({x, y, w, bits});
-        }
-    }
-    return out;
-}
+std::vector<Glyph> panel_glyphs() { return testing_support::glyphs(glrecord::calls()); }
 
 // The glyphs that render_jstring draws for the text at (x, y), on its own.
 std::vector<Glyph> glyphs_of(int x, int y, const char *text) {
@@ -62,7 +39,7 @@ void expect_line(const std::vector<Glyph> &frame, int x, int y, const char *text
     for (size_t i = 0; i < got.size(); i++) {
         EXPECT_EQ(got[i].x, want[i].x);
         EXPECT_EQ(got[i].width, want[i].width);
-        EXPECT_EQ(got[i].bits, want[i].bits) << "glyph " << i;
+        EXPECT_EQ(got[i].rows, want[i].rows) << "glyph " << i;
     }
 }
 

@@ -61,6 +61,26 @@ std::vector<Segment> segments(const std::vector<glrecord::Call> &calls) {
     return out;
 }
 
+std::vector<Glyph> glyphs(const std::vector<glrecord::Call> &calls) {
+    std::vector<Glyph> out;
+    int x = 0, y = 0;
+    for (const glrecord::Call &c : calls) {
+        if (c.name == "glRasterPos2i") {
+            x = int(c.nums[0]), y = int(c.nums[1]);
+        } else if (c.name == "glBitmap") {
+            int w = int(c.nums[0]), h = int(c.nums[1]);
+            Glyph g{x, y, w, {}};
+            for (int r = h - 1; r >= 0; r--) { // GL bitmap rows run upward
+                for (int b = 0; b < w / 8; b++) {
+                    g.rows.push_back(c.bits[size_t(4 * r + b)]);
+                }
+            }
+            out.push_back(g);
+        }
+    }
+    return out;
+}
+
 std::vector<glrecord::Call> after_panel() {
     const auto &all = glrecord::calls();
     size_t first = 0;

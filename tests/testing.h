@@ -33,6 +33,17 @@ struct Segment {
 // The GL_LINES segments among the recorded calls, in order.
 std::vector<Segment> segments(const std::vector<glrecord::Call> &calls);
 
+// A glyph drawn with glBitmap: its raster position, its width, and its rows
+// top row first as they appear on screen (1 byte a row half-width, 2 bytes
+// full-width: only the bytes that the width covers).
+struct Glyph {
+    int x, y, width;
+    std::vector<unsigned char> rows;
+};
+
+// The glyphs among the recorded calls, in order.
+std::vector<Glyph> glyphs(const std::vector<glrecord::Call> &calls);
+
 // The recorded calls from the first one after the last glBitmap on.
 std::vector<glrecord::Call> after_panel();
 
