@@ -22,7 +22,9 @@ static const int first_q = 3136;
 static const int last_q = 11782;
 
 // Two-byte Shift_JIS code when the lead byte is 0x81 to 0x9F or 0xE0 to 0xFF.
-static bool is_lead_byte(unsigned b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
+static bool is_lead_byte(unsigned b) {
+    return (b >= 0x81 && b <= 0x9F) || b >= 0xE0;
+}
 
 // Codes outside JIS rows 1 to 92 get the blank full-width glyph.
 int fullwidth_slot(int lead, int trail) {

@@ -20,10 +20,14 @@ static const double barb_opening = 0.5; // radians either side of the ray
 static const double shorten_angle = 89.0;
 
 // Rounded to the nearest pixel (v + 0.5, truncated toward zero).
-static int R(double v) { return static_cast<int>(v + 0.5); }
+static int R(double v) {
+    return static_cast<int>(v + 0.5);
+}
 
 // Truncated toward zero.
-static int T(double v) { return static_cast<int>(v); }
+static int T(double v) {
+    return static_cast<int>(v);
+}
 
 // Which rounding the y of a shortened ray takes.
 enum ShortY { short_y_truncated, short_y_rounded };

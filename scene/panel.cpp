@@ -17,7 +17,9 @@ static const int settings_x = 144;
 static const int results_x = 488;
 
 // Pixel row of the bottom of panel line k (0 = the first line).
-static int line_y(int k) { return 16 + 16 * k; }
+static int line_y(int k) {
+    return 16 + 16 * k;
+}
 
 // Left column, drawn before the optics update. The grey set here stays in
 // force for all nine lines of the panel.

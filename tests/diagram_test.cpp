@@ -33,7 +33,8 @@ TEST(Frame, StartStateCallSequence) {
     scene::display();
     const auto &all = glrecord::calls();
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all.front().name + " " + all.front().args, format("glClear %.0f", GL_COLOR_BUFFER_BIT));
+    EXPECT_EQ(all.front().name + " " + all.front().args,
+              format("glClear %.0f", GL_COLOR_BUFFER_BIT));
     std::vector<glrecord::Call> diagram = after_panel();
     ASSERT_GE(diagram.size(), 15u);
     double refracted = diagram[7].nums[0], reflected = diagram[13].nums[0];
@@ -43,20 +44,52 @@ TEST(Frame, StartStateCallSequence) {
     std::string refl = format("glColor4f %.9g 0 0 1", float(reflected));
     std::vector<std::string> want = {
         "glColor4f 0.0500000007 0.0500000007 0.0500000007 1",
-        "glBegin GL_QUADS", "glVertex2i 0 300", "glVertex2i 800 300", "glVertex2i 800 600",
-        "glVertex2i 0 600", "glEnd",
-        refr, "glLineWidth 3", "glBegin GL_LINES", "glVertex2i 400 300", "glVertex2i 588 600",
+        "glBegin GL_QUADS",
+        "glVertex2i 0 300",
+        "glVertex2i 800 300",
+        "glVertex2i 800 600",
+        "glVertex2i 0 600",
         "glEnd",
-        refl, "glLineWidth 3", "glBegin GL_LINES", "glVertex2i 400 300", "glVertex2i 700 0",
+        refr,
+        "glLineWidth 3",
+        "glBegin GL_LINES",
+        "glVertex2i 400 300",
+        "glVertex2i 588 600",
         "glEnd",
-        "glColor4f 1 0 0 1", "glPointSize 1",
-        "glBegin GL_POINTS", "glVertex2i 400 299", "glEnd",
-        "glBegin GL_POINTS", "glVertex2i 399 300", "glVertex2i 400 300", "glVertex2i 401 300",
+        refl,
+        "glLineWidth 3",
+        "glBegin GL_LINES",
+        "glVertex2i 400 300",
+        "glVertex2i 700 0",
         "glEnd",
-        "glBegin GL_POINTS", "glVertex2i 400 301", "glEnd",
-        "glLineWidth 3", "glBegin GL_LINES", "glVertex2i 400 300", "glVertex2i 100 0", "glEnd",
-        "glLineWidth 3", "glBegin GL_LINES", "glVertex2i 223 123", "glVertex2i 213 120", "glEnd",
-        "glLineWidth 3", "glBegin GL_LINES", "glVertex2i 223 123", "glVertex2i 220 113", "glEnd",
+        "glColor4f 1 0 0 1",
+        "glPointSize 1",
+        "glBegin GL_POINTS",
+        "glVertex2i 400 299",
+        "glEnd",
+        "glBegin GL_POINTS",
+        "glVertex2i 399 300",
+        "glVertex2i 400 300",
+        "glVertex2i 401 300",
+        "glEnd",
+        "glBegin GL_POINTS",
+        "glVertex2i 400 301",
+        "glEnd",
+        "glLineWidth 3",
+        "glBegin GL_LINES",
+        "glVertex2i 400 300",
+        "glVertex2i 100 0",
+        "glEnd",
+        "glLineWidth 3",
+        "glBegin GL_LINES",
+        "glVertex2i 223 123",
+        "glVertex2i 213 120",
+        "glEnd",
+        "glLineWidth 3",
+        "glBegin GL_LINES",
+        "glVertex2i 223 123",
+        "glVertex2i 220 113",
+        "glEnd",
         "glFlush",
     };
     std::vector<std::string> got;

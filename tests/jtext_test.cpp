@@ -314,6 +314,9 @@ std::vector<Glyph> render(int x, int y, const char *text) {
             int w = int(c.nums[0]);
             EXPECT_EQ(c.args, testing_support::format("%.0f 16 0 0", w) +
                                   testing_support::format(" %.0f 0", w));
+            for (int r = 0; r < 16; r++) { // bytes 2 and 3 of every row stay zero
+                EXPECT_EQ(c.bits[size_t(4 * r + 2)] | c.bits[size_t(4 * r + 3)], 0);
+            }
         } else {
             EXPECT_EQ(c.name, "glRasterPos2i");
         }

@@ -15,7 +15,9 @@ namespace {
 
 using testing_support::Glyph;
 
-std::vector<Glyph> panel_glyphs() { return testing_support::glyphs(glrecord::calls()); }
+std::vector<Glyph> panel_glyphs() {
+    return testing_support::glyphs(glrecord::calls());
+}
 
 // The glyphs that render_jstring draws for the text at (x, y), on its own.
 std::vector<Glyph> glyphs_of(int x, int y, const char *text) {
@@ -58,13 +60,22 @@ struct PanelCase {
 
 TEST(Panel, LinesShowTheStateAndTheResults) {
     const PanelCase cases[] = {
-        {"start state", 1.33, 45.0, 1,
+        {"start state",
+         1.33,
+         45.0,
+         1,
          {"[+/-]   屈折率(1.0-5.0):  1.33", "[←/→] 入射角( 0ﾟ-90ﾟ): 45.0°", "入射角:  45.0°",
           "屈折角:  32.1°", " ⊥偏光   5.2%", " ∥偏光   0.3%"}},
-        {"total reflection", 1.33, 48.8, 2,
+        {"total reflection",
+         1.33,
+         48.8,
+         2,
          {"[+/-]   屈折率(1.0-5.0):  1.33", "[←/→] 入射角( 0ﾟ-90ﾟ): 48.8°", "入射角:  48.8°",
           "屈折角:  90.0°", " ⊥偏光 100.0%", " ∥偏光 100.0%"}},
-        {"largest n, smallest angle", 5.00, 0.1, 1,
+        {"largest n, smallest angle",
+         5.00,
+         0.1,
+         1,
          {"[+/-]   屈折率(1.0-5.0):  5.00", "[←/→] 入射角( 0ﾟ-90ﾟ):  0.1°", "入射角:   0.1°",
           "屈折角:   0.0°", " ⊥偏光  44.4%", " ∥偏光  44.4%"}},
     };
@@ -102,7 +113,8 @@ TEST(Panel, SameGlyphCountsInEveryFrame) {
     EXPECT_EQ(k, f.size());
     const auto &calls = glrecord::calls();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[1].name + " " + calls[1].args, "glColor4f 0.699999988 0.699999988 0.699999988 1");
+    EXPECT_EQ(calls[1].name + " " + calls[1].args,
+              "glColor4f 0.699999988 0.699999988 0.699999988 1");
     int greys = 0;
     for (const glrecord::Call &c : calls) {
         greys += c.name == "glColor4f" && c.nums[1] != 0 && c.nums[0] > 0.5;

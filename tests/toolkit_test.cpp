@@ -66,9 +66,9 @@ TEST(Gcirclef, RowsOfALargeCircle) {
 
 TEST(Gcirclef, GuardsMakeNoGlCall) {
     const int cases[][4] = {
-        {400, 300, 0, 5},   {400, 300, 5, 0},   {400, 300, 10001, 5}, {400, 300, 5, 10001},
-        {-5, 300, 4, 4},    {804, 300, 4, 4},   {400, -5, 4, 4},      {400, 604, 4, 4},
-        {400, 300, -3, -3},
+        {400, 300, 0, 5},     {400, 300, 5, 0}, {400, 300, 10001, 5},
+        {400, 300, 5, 10001}, {-5, 300, 4, 4},  {804, 300, 4, 4},
+        {400, -5, 4, 4},      {400, 604, 4, 4}, {400, 300, -3, -3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>(c, c + 4)));
@@ -86,7 +86,8 @@ TEST(Gcirclef, GuardsMakeNoGlCall) {
 TEST(Gcirclef, ClippedAtTheSceneEdges) {
     glrecord::reset();
     toolkit::gcirclef(0, 0, 2, 2);
-    std::vector<Points> want = {{{0, 0}, {1, 0}, {2, 0}}, {{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {1, 2}}};
+    std::vector<Points> want = {
+        {{0, 0}, {1, 0}, {2, 0}}, {{0, 1}, {1, 1}, {2, 1}}, {{0, 2}, {1, 2}}};
     EXPECT_EQ(point_batches(), want);
 
     glrecord::reset();
@@ -103,15 +104,41 @@ TEST(Gline, PointsOfEachPath) {
         int x1, y1, x2, y2;
         Points want;
     } cases[] = {
-        {10, 10, 10, 10, {{10, 10}}},                                // single point, vertical path
+        {10, 10, 10, 10, {{10, 10}}}, // single point, vertical path
         {-5, 3, 5, 3, {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}}, // horizontal, clamped
-        {7, 597, 7, 650, {{7, 597}, {7, 598}, {7, 599}}},            // vertical, clamped
-        {0, 0, 10, 4, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 3},
-                       {9, 4}, {10, 4}}},                            // x-major
-        {10, 4, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 3},
-                       {9, 4}, {10, 4}}},                            // drawn from the smaller x
+        {7, 597, 7, 650, {{7, 597}, {7, 598}, {7, 599}}},                // vertical, clamped
+        {0,
+         0,
+         10,
+         4,
+         {{0, 0},
+          {1, 0},
+          {2, 1},
+          {3, 1},
+          {4, 2},
+          {5, 2},
+          {6, 2},
+          {7, 3},
+          {8, 3},
+          {9, 4},
+          {10, 4}}}, // x-major
+        {10,
+         4,
+         0,
+         0,
+         {{0, 0},
+          {1, 0},
+          {2, 1},
+          {3, 1},
+          {4, 2},
+          {5, 2},
+          {6, 2},
+          {7, 3},
+          {8, 3},
+          {9, 4},
+          {10, 4}}},                                                    // drawn from the smaller x
         {3, 3, 0, 6, {{3, 3}, {2, 4}, {1, 5}, {0, 6}}},                 // 45 degrees: y-major
-        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},  // y-major
+        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}}, // y-major
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>{c.x1, c.y1, c.x2, c.y2}));
@@ -136,7 +163,10 @@ TEST(Gline, SlopedLineClippedPointByPoint) {
 
 TEST(Gline, LinesBesideTheSceneMakeNoGlCall) {
     const int cases[][4] = {
-        {-1, 5, -9, 50}, {5, -1, 50, -9}, {800, 5, 900, 50}, {5, 600, 50, 700},
+        {-1, 5, -9, 50},
+        {5, -1, 50, -9},
+        {800, 5, 900, 50},
+        {5, 600, 50, 700},
     };
     for (const auto &c : cases) {
         glrecord::reset();
@@ -150,7 +180,7 @@ TEST(Gcircle, CircleOfRadiusOneRepeatsItsFourPoints) {
     toolkit::gcircle(100, 200, 1, 1);
     std::vector<Points> batches = point_batches();
     ASSERT_EQ(batches.size(), 1u);
-    Points want = {{101, 200}, {99, 200}, {101, 200}, {99, 200},
+    Points want = {{101, 200}, {99, 200},  {101, 200}, {99, 200},
                    {100, 201}, {100, 201}, {100, 199}, {100, 199}};
     EXPECT_EQ(batches[0], want);
 }
@@ -168,7 +198,8 @@ TEST(Gcircle, CirclePointsLieOnTheCircle) {
         seen.insert(p);
     }
     for (const auto &p : seen) {
-        EXPECT_TRUE(seen.count({800 - p.first, p.second}) && seen.count({400 + (p.second - 300), 300 + (p.first - 400)}));
+        EXPECT_TRUE(seen.count({800 - p.first, p.second}) &&
+                    seen.count({400 + (p.second - 300), 300 + (p.first - 400)}));
     }
 }
 
@@ -198,7 +229,7 @@ TEST(Gcircle, EllipseArcLimits) {
 
 TEST(Gcircle, GuardsMakeNoGlCall) {
     const int cases[][4] = {
-        {-11, 300, 10, 10}, {810, 300, 10, 10}, {400, 300, 0, 10},     {400, 300, 10, 0},
+        {-11, 300, 10, 10},    {810, 300, 10, 10},    {400, 300, 0, 10},  {400, 300, 10, 0},
         {400, 300, 10001, 10}, {400, 300, 10, 10001}, {400, -11, 10, 10}, {400, 610, 10, 10},
     };
     for (const auto &c : cases) {
@@ -210,8 +241,8 @@ TEST(Gcircle, GuardsMakeNoGlCall) {
 
 TEST(Chg, WorldToPixels) {
     testing_support::start();
-    const double cases[][4] = {{0, 0, 400, 300}, {1, 1, 650, 50}, {-0.5, -0.5, 275, 425},
-                               {0.0039, -0.0039, 400, 300}};
+    const double cases[][4] = {
+        {0, 0, 400, 300}, {1, 1, 650, 50}, {-0.5, -0.5, 275, 425}, {0.0039, -0.0039, 400, 300}};
     for (const auto &c : cases) {
         int sx = -1, sy = -1;
         toolkit::chg(&sx, &sy, c[0], c[1]);

@@ -17,7 +17,7 @@ namespace glrecord {
 struct Call {
     std::string name;
     std::string args;
-    std::vector<double> nums;       // the numeric arguments, in order
+    std::vector<double> nums;        // the numeric arguments, in order
     std::vector<unsigned char> bits; // glBitmap: the rows the bitmap holds
 };
 
