@@ -4,14 +4,16 @@
 
 BUILD      := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 300
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 
 RUN_PACKAGES  := g++ cmake make pkg-config freeglut3-dev libgl-dev libglu1-mesa-dev
 TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
-                 libgl1-mesa-dri
+                 libgl1-mesa-dri clang libclang-rt-14-dev valgrind
 
-.PHONY: all build run test tables screenshot run-packages test-packages table-packages clean
+.PHONY: all build run test fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
 
 all: build
 
@@ -32,14 +34,27 @@ build:
 run: run-packages build
 	./$(BUILD)/refraction
 
-# Every test: the Release build with the window tests under Xvfb, then the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test: the Release build with the window tests under Xvfb, the unit
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# short run of each fuzzer.
 test: test-packages build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DREFRACTION_SANITIZE=ON \
 	      -DREFRACTION_SYSTEM_TESTS=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-build FUZZ_SECONDS=20
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j 3
+
+# The fuzzers, built with clang; `make fuzz` runs each for FUZZ_SECONDS.
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DREFRACTION_FUZZ=ON \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: test-packages
+	$(MAKE) fuzz-build
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j 3
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages
@@ -52,4 +67,4 @@ screenshot: test-packages build
 	    $(BUILD)/refraction --screenshot docs/screenshot.png StartTest.test_start_frame_pixels
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
