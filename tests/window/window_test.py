@@ -222,6 +222,21 @@ class StartTest(unittest.TestCase):
         self.assertEqual(img.at(150, 50), RED)
         self.assertEqual(img.at(50, 200), BLACK)
 
+    def test_resize_storm(self):
+        sizes = [(1, 1), (4000, 3000), (2, 700), (1, 1), (3999, 1), (1, 2999), (640, 480),
+                 (4000, 3000), (801, 601), (37, 5)] * 3 + [(800, 600)]
+        for w, h in sizes:
+            xdotool("windowsize", self.app.window, str(w), str(h))
+            time.sleep(0.02)
+            self.assertIsNone(self.app.proc.poll(), (w, h))
+        # Back at 800 x 600 the pixel mapping is the start frame's.
+        img = self.app.wait_for(lambda img: img.width == 800 and img.at(250, 150) == RED)
+        self.assertTrue(near(img.at(50, 550), MATERIAL))
+        self.assertEqual(img.at(750, 250), BLACK)
+        self.assertTrue(near(img.at(550, 150), (42, 0, 0)))
+        self.app.keys("Escape")
+        self.assertEqual(self.app.proc.wait(timeout=30), 0)
+
 
 if __name__ == "__main__":
     args = sys.argv[1:]
