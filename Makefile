@@ -11,9 +11,10 @@ JOBS       := $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES  := g++ cmake make pkg-config freeglut3-dev libgl-dev libglu1-mesa-dev
 TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
-                 libgl1-mesa-dri clang libclang-rt-14-dev valgrind
+                 libgl1-mesa-dri clang libclang-rt-14-dev valgrind \
+                 desktop-file-utils dpkg-dev binutils
 
-.PHONY: all build run test fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
+.PHONY: all build run test package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
 
 all: build
 
@@ -56,15 +57,21 @@ fuzz: test-packages
 	$(MAKE) fuzz-build
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j 3
 
+# A Debian package of the program, in $(BUILD)/.
+package: run-packages build
+	cd $(BUILD) && cpack
+
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages
 	python3 jtext/data/gen_unitbl.py > jtext/data/unitbl.cpp
 	python3 jtext/data/gen_bmpb64.py > jtext/data/bmpb64.cpp
 
-# The README's picture: the start-state frame as the window tests read it back.
+# The README's picture and the menu icon: the start-state frame as the window
+# tests read it back.
 screenshot: test-packages build
 	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/window/window_test.py \
-	    $(BUILD)/refraction --screenshot docs/screenshot.png StartTest.test_start_frame_pixels
+	    $(BUILD)/refraction --screenshot docs/screenshot.png --icon packaging/refraction.png \
+	    StartTest.test_start_frame_pixels
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -7,6 +7,7 @@ window's pixels back with xwd.
 
 Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 window_test.py PROGRAM
        [--screenshot PNG]   also writes the start-state frame as a PNG
+       [--icon PNG]         and a 128 x 128 icon made from it
 """
 import os
 import struct
@@ -18,6 +19,7 @@ import zlib
 
 PROGRAM = None
 SCREENSHOT = None
+ICON = None
 TITLE = "Reflection/Refraction of Light"
 HELP = ("[+/-] to change refractive index n\n"
         "[left/right] to change angle of incidence\n"
@@ -51,6 +53,23 @@ class Image:
     def region(self, x0, y0, x1, y1):
         """Pixels of the box from (x0, y0) to (x1, y1), both included."""
         return [self.rows[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+
+    def icon(self, size):
+        """A size x size image of the square below the panel around the point
+        of incidence, each pixel the brightest of the block it stands for, so
+        that the thin rays stay visible."""
+        small = Image.__new__(Image)
+        small.width = small.height = size
+        small.rows = []
+        for j in range(size):
+            y0, y1 = 100 + j * 500 // size, 100 + (j + 1) * 500 // size - 1
+            row = []
+            for i in range(size):
+                x0, x1 = 150 + i * 500 // size, 150 + (i + 1) * 500 // size - 1
+                block = self.region(x0, y0, x1, y1)
+                row.append(tuple(max(p[k] for p in block) for k in range(3)))
+            small.rows.append(row)
+        return small
 
     def png(self, path):
         raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in self.rows)
@@ -144,6 +163,8 @@ class StartTest(unittest.TestCase):
         img = self.app.frame
         if SCREENSHOT:
             img.png(SCREENSHOT)
+        if ICON:
+            img.icon(128).png(ICON)
         for x, y in [(50, 550), (790, 310), (300, 590)]:
             self.assertTrue(near(img.at(x, y), MATERIAL), (x, y, img.at(x, y)))
         for x, y in [(750, 250), (50, 200), (600, 120)]:
@@ -243,6 +264,10 @@ if __name__ == "__main__":
     if "--screenshot" in args:
         i = args.index("--screenshot")
         SCREENSHOT = args[i + 1]
+        del args[i:i + 2]
+    if "--icon" in args:
+        i = args.index("--icon")
+        ICON = args[i + 1]
         del args[i:i + 2]
     PROGRAM = os.path.abspath(args[0])
     unittest.main(argv=[sys.argv[0]] + args[1:], verbosity=2)
