@@ -59,6 +59,7 @@ fuzz: test-packages
 
 # A Debian package of the program, in $(BUILD)/.
 package: run-packages build
+	@tools/need-packages.sh dpkg-dev
 	cd $(BUILD) && cpack
 
 # Regenerates the built-in tables from their sources, byte for byte.
