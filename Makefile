@@ -3,6 +3,7 @@
 # (as root), or prints the command that does.
 
 BUILD      := build
+BENCH_BUILD := build-bench
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 300
@@ -14,7 +15,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdoto
                  libgl1-mesa-dri clang libclang-rt-14-dev valgrind \
                  desktop-file-utils dpkg-dev binutils
 
-.PHONY: all build run test package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
+.PHONY: all build run test bench package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
 
 all: build
 
@@ -57,6 +58,15 @@ fuzz: test-packages
 	$(MAKE) fuzz-build
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j 3
 
+# Benchmarks against floors and peers, recorded in docs/performance.md.
+bench: test-packages build
+	@tools/need-packages.sh libbenchmark-dev libssl-dev
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DREFRACTION_BENCH=ON \
+	      -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/run_bench.py $(BENCH_BUILD) \
+	    $(BENCH_BUILD)/firstframe.so $(BENCH_BUILD)/refraction docs/performance.md
+
 # A Debian package of the program, in $(BUILD)/.
 package: run-packages build
 	@tools/need-packages.sh dpkg-dev
@@ -75,4 +85,4 @@ screenshot: test-packages build
 	    StartTest.test_start_frame_pixels
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

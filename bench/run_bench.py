@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""run_bench.py: runs every benchmark, prints a table of ratios, each of two
+things measured in the same run on the same machine, and writes it with a
+description of the machine to docs/performance.md.
+
+Run under a virtual X server: xvfb-run -a -s "-screen 0 1280x1024x24" \\
+    python3 bench/run_bench.py BENCH_BUILD_DIR FIRSTFRAME_SO PROGRAM [OUT.md]
+"""
+import datetime
+import json
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import time
+
+RUNS = 25  # start-ups of each program
+
+
+def gbench(cmd, repetitions):
+    """Medians of a Google Benchmark run, by benchmark name, in nanoseconds."""
+    out = subprocess.run(cmd + ["--benchmark_format=json",
+                                "--benchmark_repetitions=%d" % repetitions,
+                                "--benchmark_enable_random_interleaving=true",
+                                "--benchmark_report_aggregates_only=true"],
+                         check=True, capture_output=True, text=True)
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+    medians = {}
+    for b in json.loads(out.stdout)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            medians[b["run_name"]] = b["real_time"] * scale[b["time_unit"]]
+    return medians, out.stderr
+
+
+def instructions(binary, frames):
+    """Instructions callgrind counts for a run of frame_instructions."""
+    log = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                          binary, str(frames)], check=True, capture_output=True, text=True).stderr
+    return int(next(l for l in log.splitlines() if "Collected" in l).split()[-1])
+
+
+def startup(program, preload):
+    """Seconds from exec to the end of the first frame, and peak resident KiB."""
+    env = dict(os.environ, LD_PRELOAD=preload)
+    t0 = time.perf_counter()
+    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - t0
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.exit("%s ended with status %d" % (program, proc.returncode))
+    return elapsed, usage.ru_maxrss
+
+
+def machine(renderer):
+    cpu = "unknown"
+    for line in open("/proc/cpuinfo"):
+        if line.startswith("model name"):
+            cpu = line.split(":", 1)[1].strip()
+            break
+    debian = open("/etc/debian_version").read().strip() if os.path.exists(
+        "/etc/debian_version") else "?"
+    return ("%s, %d logical cores; Linux %s, Debian %s; %s under Xvfb"
+            % (cpu, os.cpu_count(), platform.release(), debian, renderer))
+
+
+def main():
+    build, preload, program = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
+    out_md = sys.argv[4] if len(sys.argv) > 4 else None
+    bench = os.path.join(build, "bench")
+    rows = []
+
+    text, _ = gbench([os.path.join(bench, "bench_text"), "--benchmark_min_time=0.2"], 9)
+    rows.append(("Conversion, the panel's nine lines", "utf82sjis %.0f ns" % text["BM_Utf82sjisPanel"],
+                 "iconv %.0f ns" % text["BM_IconvPanel"],
+                 text["BM_IconvPanel"] / text["BM_Utf82sjisPanel"], "throughput", ">= 3", ">="))
+    rows.append(("Conversion, 1,023 bytes of Japanese", "utf82sjis %.0f ns" % text["BM_Utf82sjisLong"],
+                 "iconv %.0f ns" % text["BM_IconvLong"],
+                 text["BM_IconvLong"] / text["BM_Utf82sjisLong"], "throughput", ">= 3", ">="))
+    rows.append(("Glyph decoding, per slot", "_b64decode %.1f ns" % text["BM_B64decodeGlyph"],
+                 "EVP_DecodeBlock %.1f ns" % text["BM_OpensslDecodeGlyph"],
+                 text["BM_OpensslDecodeGlyph"] / text["BM_B64decodeGlyph"], "throughput", ">= 1",
+                 ">="))
+
+    frame, err = gbench([os.path.join(bench, "bench_frame"), "--benchmark_min_time=1"], 15)
+    renderer = next((l.split(":", 1)[1].strip() for l in err.splitlines()
+                     if l.startswith("GL_RENDERER")), "unknown renderer")
+    rows.append(("Frame, display against the prepared floor",
+                 "%.0f us" % (frame["BM_ProgramFrame"] / 1e3), "%.0f us" % (frame["BM_FloorFrame"] / 1e3),
+                 frame["BM_ProgramFrame"] / frame["BM_FloorFrame"], "time", "<= 1.05", "<="))
+
+    binary = os.path.join(bench, "frame_instructions")
+    per_frame = (instructions(binary, 101) - instructions(binary, 1)) / 100
+    t0 = time.perf_counter()
+    subprocess.run([binary, "10000"], check=True, stdout=subprocess.DEVNULL)
+    own_us = (time.perf_counter() - t0) / 10000 * 1e6
+
+    floor = os.path.join(bench, "floor_program")
+    times = {program: [], floor: []}
+    rss = {program: [], floor: []}
+    for _ in range(RUNS):
+        for p in (program, floor):
+            t, kib = startup(p, preload)
+            times[p].append(t)
+            rss[p].append(kib)
+    t_prog, t_floor = statistics.median(times[program]), statistics.median(times[floor])
+    m_prog, m_floor = statistics.median(rss[program]), statistics.median(rss[floor])
+    rows.append(("Start-up, exec to first finished frame", "%.1f ms" % (t_prog * 1e3),
+                 "%.1f ms" % (t_floor * 1e3), t_prog / t_floor, "time", "<= 1.05", "<="))
+
+    lines = ["| Figure | Program | Floor or peer | Ratio | Of | Target | Met |",
+             "|---|---|---|---|---|---|---|"]
+    for name, ours, theirs, ratio, of, target, cmp in rows:
+        limit = float(target.split()[1])
+        met = ratio >= limit if cmp == ">=" else ratio <= limit
+        lines.append("| %s | %s | %s | %.2f | %s | %s | %s |"
+                     % (name, ours, theirs, ratio, of, target, "yes" if met else "no"))
+    extra = m_prog - m_floor
+    lines.append("| Peak resident memory at the first frame | %.1f MiB | %.1f MiB | +%.2f MiB "
+                 "| difference | <= +1 MiB | %s |"
+                 % (m_prog / 1024, m_floor / 1024, extra / 1024, "yes" if extra <= 1024 else "no"))
+    lines.append("")
+    lines.append("The program's own work per frame, outside GL: %.0f instructions (callgrind), "
+                 "about %.0f us when drawn into a do-nothing GL, or %.1f %% of the floor's frame."
+                 % (per_frame, own_us, own_us * 1e3 / frame["BM_FloorFrame"] * 100))
+    table = "\n".join(lines)
+    print(table)
+
+    if out_md:
+        with open(out_md, "w") as f:
+            f.write("# Performance\n\n")
+            f.write("Measured by `make bench` on %s, %s.\n\n"
+                    % (datetime.date.today().isoformat(), machine(renderer)))
+            f.write("Every ratio compares two things measured in the same run on the same "
+                    "machine. Times are medians of interleaved repetitions (Google Benchmark: 9 "
+                    "for text, 15 for the frame) or of %d alternating start-ups; throughput ratios are the peer's time over "
+                    "the program's, so above 1 means the program is faster.\n\n" % RUNS)
+            f.write(table + "\n\n")
+            f.write("""What is compared:
+
+- **Frame**: `scene::display` as GLUT calls it, against a floor that issues the
+  same GL calls of the same frame with the 128 glyph bitmaps prepared in advance
+  (`bench/frame_dump.cpp` writes them out at build time), both into the same
+  800 x 600 window and followed by `glFinish`.
+- **Conversion**: `utf82sjis` against glibc's `iconv` from UTF-8 to CP932, on the
+  nine panel lines of the start state and on 1,023 bytes of Japanese text; before
+  timing, the benchmark checks that both give the same bytes.
+- **Glyph decoding**: `_b64decode` against OpenSSL's `EVP_DecodeBlock`, one glyph
+  slot at a time over all 8,904 slots; both give the same bytes.
+- **Start-up and memory**: the program against `floor_program`, which opens the
+  same window, prints the same help and draws the same first frame from the
+  prepared calls. Both run with `bench/firstframe.cpp` preloaded, which ends the
+  process right after the first `glFlush` (and `glFinish`); the time runs from
+  `exec` to the process's end, the memory is its peak resident set.
+- **Instructions**: `frame_instructions` draws the frame into a do-nothing GL
+  stand-in; callgrind's count for 101 frames less that for one, over 100.
+
+The machines here are shared, and Mesa's software renderer draws with several
+threads: the frame ratio moves by a few hundredths from run to run (1.01 to 1.06
+seen on this machine), far more than the program's own share of the frame
+given above. Run `make bench` again on the machine that matters before drawing
+conclusions from small differences.
+""")
+
+
+if __name__ == "__main__":
+    main()
