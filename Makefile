@@ -13,7 +13,7 @@ RUN_PACKAGES  := g++ cmake make pkg-config freeglut3-dev libgl-dev libglu1-mesa-
 TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
                  libgl1-mesa-dri clang libclang-rt-14-dev valgrind \
-                 desktop-file-utils dpkg-dev binutils
+                 libc6-dbg desktop-file-utils dpkg-dev binutils
 
 .PHONY: all build run test bench package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
 
