@@ -17,10 +17,14 @@
 
 // The panel's lines as the start-state frame formats them.
 static const char *const panel_lines[9] = {
-    "光の反射/屈折",           "[1]:空中→物質中 [2]:物質中→空中",
-    "[+/-]   屈折率(1.0-5.0):  1.33", "[←/→] 入射角( 0ﾟ-90ﾟ): 45.0°",
-    "入射角:  45.0°",           "屈折角:  32.1°",
-    "反射率:",                  " ⊥偏光   5.2%",
+    "光の反射/屈折",
+    "[1]:空中→物質中 [2]:物質中→空中",
+    "[+/-]   屈折率(1.0-5.0):  1.33",
+    "[←/→] 入射角( 0ﾟ-90ﾟ): 45.0°",
+    "入射角:  45.0°",
+    "屈折角:  32.1°",
+    "反射率:",
+    " ⊥偏光   5.2%",
     " ∥偏光   0.3%",
 };
 
@@ -149,7 +153,8 @@ static void BM_OpensslDecodeGlyph(benchmark::State &state) {
     for (auto _ : state) {
         const Slot &s = all[i];
         i = i + 1 == all.size() ? 0 : i + 1;
-        benchmark::DoNotOptimize(EVP_DecodeBlock(out, reinterpret_cast<const unsigned char *>(s.text), s.len));
+        benchmark::DoNotOptimize(
+            EVP_DecodeBlock(out, reinterpret_cast<const unsigned char *>(s.text), s.len));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()));

@@ -25,7 +25,8 @@ int main(int argc, char **argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Generated at build time by bench/frame_dump.cpp: the start-state frame.\n");
+    std::fprintf(out,
+                 "// Generated at build time by bench/frame_dump.cpp: the start-state frame.\n");
     std::fprintf(out, "#include \"bench/floor.h\"\n\nnamespace bench {\n\n");
     std::fprintf(out, "const FloorCall floor_calls[] = {\n");
     int calls = 0, bitmaps = 0;
@@ -35,8 +36,10 @@ int main(int argc, char **argv) {
         if (c.name == "glClear") {
             std::fprintf(out, "    {op_clear, %d, 0, {0, 0, 0, 0}, -1},\n", int(n[0]));
         } else if (c.name == "glColor4f") {
-            std::fprintf(out, "    {op_color, 0, 0, {float(%.9g), float(%.9g), float(%.9g), float(%.9g)}, -1},\n", n[0],
-                         n[1], n[2], n[3]);
+            std::fprintf(
+                out,
+                "    {op_color, 0, 0, {float(%.9g), float(%.9g), float(%.9g), float(%.9g)}, -1},\n",
+                n[0], n[1], n[2], n[3]);
         } else if (c.name == "glRasterPos2i") {
             std::fprintf(out, "    {op_raster, %d, %d, {0, 0, 0, 0}, -1},\n", int(n[0]), int(n[1]));
         } else if (c.name == "glBitmap") {
@@ -48,7 +51,9 @@ int main(int argc, char **argv) {
             }
             bits += "},\n";
         } else if (c.name == "glBegin") {
-            int mode = c.args == "GL_LINES" ? GL_LINES : c.args == "GL_QUADS" ? GL_QUADS : GL_POINTS;
+            int mode = c.args == "GL_LINES"   ? GL_LINES
+                       : c.args == "GL_QUADS" ? GL_QUADS
+                                              : GL_POINTS;
             std::fprintf(out, "    {op_begin, %d, 0, {0, 0, 0, 0}, -1},\n", mode);
         } else if (c.name == "glEnd") {
             std::fprintf(out, "    {op_end, 0, 0, {0, 0, 0, 0}, -1},\n");

@@ -16,6 +16,7 @@ import sys
 import time
 
 RUNS = 25  # start-ups of each program
+FRAME_PAIRS = 4000  # frames of each, in turn
 
 
 def gbench(cmd, repetitions):
@@ -84,12 +85,14 @@ def main():
                  text["BM_OpensslDecodeGlyph"] / text["BM_B64decodeGlyph"], "throughput", ">= 1",
                  ">="))
 
-    frame, err = gbench([os.path.join(bench, "bench_frame"), "--benchmark_min_time=1"], 15)
-    renderer = next((l.split(":", 1)[1].strip() for l in err.splitlines()
+    run = subprocess.run([os.path.join(bench, "bench_frame"), "--alternate", str(FRAME_PAIRS)],
+                         check=True, capture_output=True, text=True)
+    renderer = next((l.split(":", 1)[1].strip() for l in run.stderr.splitlines()
                      if l.startswith("GL_RENDERER")), "unknown renderer")
-    rows.append(("Frame, display against the prepared floor",
-                 "%.0f us" % (frame["BM_ProgramFrame"] / 1e3), "%.0f us" % (frame["BM_FloorFrame"] / 1e3),
-                 frame["BM_ProgramFrame"] / frame["BM_FloorFrame"], "time", "<= 1.05", "<="))
+    words = run.stdout.split()
+    prog_us, floor_us = float(words[1]), float(words[3])
+    rows.append(("Frame, display against the prepared floor", "%.0f us" % prog_us,
+                 "%.0f us" % floor_us, prog_us / floor_us, "time", "<= 1.05", "<="))
 
     binary = os.path.join(bench, "frame_instructions")
     per_frame = (instructions(binary, 101) - instructions(binary, 1)) / 100
@@ -124,7 +127,7 @@ def main():
     lines.append("")
     lines.append("The program's own work per frame, outside GL: %.0f instructions (callgrind), "
                  "about %.0f us when drawn into a do-nothing GL, or %.1f %% of the floor's frame."
-                 % (per_frame, own_us, own_us * 1e3 / frame["BM_FloorFrame"] * 100))
+                 % (per_frame, own_us, own_us / floor_us * 100))
     table = "\n".join(lines)
     print(table)
 
@@ -134,16 +137,19 @@ def main():
             f.write("Measured by `make bench` on %s, %s.\n\n"
                     % (datetime.date.today().isoformat(), machine(renderer)))
             f.write("Every ratio compares two things measured in the same run on the same "
-                    "machine. Times are medians of interleaved repetitions (Google Benchmark: 9 "
-                    "for text, 15 for the frame) or of %d alternating start-ups; throughput ratios are the peer's time over "
-                    "the program's, so above 1 means the program is faster.\n\n" % RUNS)
+                    "machine. Times are medians: of 9 interleaved Google Benchmark repetitions "
+                    "for text, of %d frames of each drawn in turn, or of %d alternating "
+                    "start-ups; throughput ratios are the peer's time over "
+                    "the program's, so above 1 means the program is faster.\n\n" % (FRAME_PAIRS, RUNS))
             f.write(table + "\n\n")
             f.write("""What is compared:
 
 - **Frame**: `scene::display` as GLUT calls it, against a floor that issues the
   same GL calls of the same frame with the 128 glyph bitmaps prepared in advance
   (`bench/frame_dump.cpp` writes them out at build time), both into the same
-  800 x 600 window and followed by `glFinish`.
+  800 x 600 window and followed by `glFinish`, one frame of each in turn
+  (`bench_frame --alternate`). `bench_frame` alone runs the same two frames as
+  ordinary Google Benchmark benchmarks.
 - **Conversion**: `utf82sjis` against glibc's `iconv` from UTF-8 to CP932, on the
   nine panel lines of the start state and on 1,023 bytes of Japanese text; before
   timing, the benchmark checks that both give the same bytes.
@@ -158,9 +164,11 @@ def main():
   stand-in; callgrind's count for 101 frames less that for one, over 100.
 
 The machines here are shared, and Mesa's software renderer draws with several
-threads: the frame ratio moves by a few hundredths from run to run (1.01 to 1.06
-seen on this machine), far more than the program's own share of the frame
-given above. Run `make bench` again on the machine that matters before drawing
+threads: timed as whole Google Benchmark repetitions, the frame ratio moved
+between 1.01 and 1.11 from run to run on this machine; drawn in turn, frame by
+frame, it stayed within 1.02 to 1.03. The program's own work, timed alone,
+is a smaller share of the frame than that difference; the rest presumably
+comes from its code and tables sharing the caches with Mesa's drawing. Run `make bench` again on the machine that matters before drawing
 conclusions from small differences.
 """)
 

@@ -49,7 +49,7 @@ void expect_whole_frame() {
 TEST(Storm, RandomKeysKeepTheStateInRange) {
     testing_support::start();
     std::mt19937 random(20261222);
-    const int specials[] = {GLUT_KEY_LEFT, GLUT_KEY_RIGHT, GLUT_KEY_UP, GLUT_KEY_DOWN,
+    const int specials[] = {GLUT_KEY_LEFT, GLUT_KEY_RIGHT, GLUT_KEY_UP,  GLUT_KEY_DOWN,
                             GLUT_KEY_F1,   GLUT_KEY_HOME,  GLUT_KEY_END, GLUT_KEY_PAGE_UP};
     // Mostly the keys that act, in long runs so that the limits are reached.
     const unsigned char acting[] = {'+', '-', '1', '2'};

@@ -35,7 +35,9 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat, GLfloat, GLfloat xm, GLfloat, const
     }
     glnull::bitmaps++;
 }
-void glFlush() { glnull::flushes++; }
+void glFlush() {
+    glnull::flushes++;
+}
 void glutPostRedisplay() {}
 void glutBitmapCharacter(void *, int) {}
 void *glutBitmap9By15 = &glutBitmap9By15;
