@@ -66,11 +66,7 @@ static void alternate(int pairs) {
 
 int main(int argc, char **argv) {
     shell::start_state();
-    glutInitWindowPosition(100, 100);
-    glutInitWindowSize(800, 600);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_SINGLE);
-    glutCreateWindow("Reflection/Refraction of Light");
+    shell::open_window(&argc, argv);
     shell::init();
     glutDisplayFunc(scene::display);
     glutReshapeFunc(shell::resize);

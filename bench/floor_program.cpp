@@ -7,19 +7,11 @@
 #include "shell/shell.h"
 
 #include <GL/glut.h>
-#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char **argv) {
-    glutInitWindowPosition(100, 100);
-    glutInitWindowSize(800, 600);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_SINGLE);
-    glutCreateWindow("Reflection/Refraction of Light");
-    std::printf("[+/-] to change refractive index n\n");
-    std::printf("[left/right] to change angle of incidence\n");
-    std::printf("Press ESC key to close the window\n");
-    std::fflush(stdout);
+    shell::open_window(&argc, argv);
+    shell::print_help();
     shell::init();
     glutDisplayFunc(bench::floor_frame);
     glutReshapeFunc(shell::resize);

@@ -168,8 +168,9 @@ threads: timed as whole Google Benchmark repetitions, the frame ratio moved
 between 1.01 and 1.11 from run to run on this machine; drawn in turn, frame by
 frame, it stayed within 1.02 to 1.03. The program's own work, timed alone,
 is a smaller share of the frame than that difference; the rest presumably
-comes from its code and tables sharing the caches with Mesa's drawing. Run `make bench` again on the machine that matters before drawing
-conclusions from small differences.
+comes from its code and tables sharing the caches with Mesa's drawing.
+Run `make bench` again on the machine that matters before drawing conclusions
+from small differences.
 """)
 
 

@@ -31,6 +31,13 @@ extern double rp;  // amplitude reflection coefficient, parallel polarisation
 // Gives the scene state its starting values: n 1.33, 45 degrees, mode 1.
 void start_state();
 
+// Opens the program's one window, 800 x 600 at (100, 100), with its title;
+// GLUT takes its own options from the command line.
+void open_window(int *argc, char **argv);
+
+// Prints the three help lines on standard output.
+void print_help();
+
 // Black background and additive blending.
 void init();
 

@@ -100,6 +100,9 @@ TEST(Gcirclef, ClippedAtTheSceneEdges) {
 }
 
 TEST(Gline, PointsOfEachPath) {
+    // (0, 0) to (10, 4): the error term starts at 5.
+    const Points x_major = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2},
+                            {6, 2}, {7, 3}, {8, 3}, {9, 4}, {10, 4}};
     struct Case {
         int x1, y1, x2, y2;
         Points want;
@@ -107,38 +110,10 @@ TEST(Gline, PointsOfEachPath) {
         {10, 10, 10, 10, {{10, 10}}}, // single point, vertical path
         {-5, 3, 5, 3, {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}}, // horizontal, clamped
         {7, 597, 7, 650, {{7, 597}, {7, 598}, {7, 599}}},                // vertical, clamped
-        {0,
-         0,
-         10,
-         4,
-         {{0, 0},
-          {1, 0},
-          {2, 1},
-          {3, 1},
-          {4, 2},
-          {5, 2},
-          {6, 2},
-          {7, 3},
-          {8, 3},
-          {9, 4},
-          {10, 4}}}, // x-major
-        {10,
-         4,
-         0,
-         0,
-         {{0, 0},
-          {1, 0},
-          {2, 1},
-          {3, 1},
-          {4, 2},
-          {5, 2},
-          {6, 2},
-          {7, 3},
-          {8, 3},
-          {9, 4},
-          {10, 4}}},                                                    // drawn from the smaller x
-        {3, 3, 0, 6, {{3, 3}, {2, 4}, {1, 5}, {0, 6}}},                 // 45 degrees: y-major
-        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}}, // y-major
+        {0, 0, 10, 4, x_major},                                          // x-major
+        {10, 4, 0, 0, x_major},                                          // drawn from the smaller x
+        {3, 3, 0, 6, {{3, 3}, {2, 4}, {1, 5}, {0, 6}}},                  // 45 degrees: y-major
+        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},  // y-major
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>{c.x1, c.y1, c.x2, c.y2}));
