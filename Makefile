@@ -39,7 +39,9 @@ run: run-packages build
 # Every test: the Release build with the window tests under Xvfb, the unit
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of each fuzzer.
-test: test-packages build
+test: test-packages
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DREFRACTION_REQUIRE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DREFRACTION_SANITIZE=ON \
 	      -DREFRACTION_SYSTEM_TESTS=OFF
