@@ -19,10 +19,10 @@ RUNS = 25  # start-ups of each program
 FRAME_PAIRS = 4000  # frames of each, in turn
 
 
-def gbench(cmd, repetitions):
-    """Medians of a Google Benchmark run, by benchmark name, in nanoseconds."""
-    out = subprocess.run(cmd + ["--benchmark_format=json",
-                                "--benchmark_repetitions=%d" % repetitions,
+def gbench(cmd):
+    """Medians of 9 interleaved repetitions of a Google Benchmark run, by
+    benchmark name, in nanoseconds."""
+    out = subprocess.run(cmd + ["--benchmark_format=json", "--benchmark_repetitions=9",
                                 "--benchmark_enable_random_interleaving=true",
                                 "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True)
@@ -31,7 +31,7 @@ def gbench(cmd, repetitions):
     for b in json.loads(out.stdout)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             medians[b["run_name"]] = b["real_time"] * scale[b["time_unit"]]
-    return medians, out.stderr
+    return medians
 
 
 def instructions(binary, frames):
@@ -73,7 +73,7 @@ def main():
     bench = os.path.join(build, "bench")
     rows = []
 
-    text, _ = gbench([os.path.join(bench, "bench_text"), "--benchmark_min_time=0.2"], 9)
+    text = gbench([os.path.join(bench, "bench_text"), "--benchmark_min_time=0.2"])
     rows.append(("Conversion, the panel's nine lines", "utf82sjis %.0f ns" % text["BM_Utf82sjisPanel"],
                  "iconv %.0f ns" % text["BM_IconvPanel"],
                  text["BM_IconvPanel"] / text["BM_Utf82sjisPanel"], "throughput", ">= 3", ">="))

@@ -14,15 +14,11 @@ using Bytes = std::vector<unsigned char>;
 
 // --- base64 decoder ---------------------------------------------------------
 
-Bytes decode(const std::string &text, int *result = nullptr) {
+Bytes decode(const std::string &text) {
     unsigned char out[1024];
     std::memset(out, 0xAA, sizeof out);
     int n = -1;
-    int r = jtext::_b64decode(text.c_str(), int(text.size()), out, &n);
-    if (result) {
-        *result = r;
-    }
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(jtext::_b64decode(text.c_str(), int(text.size()), out, &n), 0);
     EXPECT_EQ(out[n], 0) << "a zero byte follows the decoded bytes";
     return Bytes(out, out + n);
 }

@@ -15,15 +15,11 @@ namespace {
 
 using testing_support::Glyph;
 
-std::vector<Glyph> panel_glyphs() {
-    return testing_support::glyphs(glrecord::calls());
-}
-
 // The glyphs that render_jstring draws for the text at (x, y), on its own.
 std::vector<Glyph> glyphs_of(int x, int y, const char *text) {
     glrecord::reset();
     jtext::render_jstring(x, y, text);
-    return panel_glyphs();
+    return testing_support::glyphs(glrecord::calls());
 }
 
 // The panel's lines as the frame draws them: the glyphs at each line's y
@@ -48,7 +44,7 @@ void expect_line(const std::vector<Glyph> &frame, int x, int y, const char *text
 std::vector<Glyph> frame() {
     glrecord::reset();
     scene::display();
-    return panel_glyphs();
+    return testing_support::glyphs(glrecord::calls());
 }
 
 struct PanelCase {

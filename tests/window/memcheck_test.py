@@ -12,16 +12,15 @@ import sys
 import tempfile
 import time
 
-TITLE = "Reflection/Refraction of Light"
+from window_test import TITLE, xdotool
+
 KEYS = (["plus", "minus", "equal", "minus", "1", "2", "Right", "Left", "Up", "a"] +
         ["Right"] * 40 +                      # mode 2 into total reflection at 48.8
         ["1", "Left", "2", "Left"] +           # back out of it, in both modes
         ["minus"] * 35 + ["plus"] * 3)         # n past its lower limit and back
 
-
-def xdotool(*args):
-    return subprocess.run(["xdotool"] + list(args), check=True, capture_output=True,
-                          text=True, timeout=120).stdout
+# Under valgrind the program is slow to show its window and to answer keys.
+SLOW = 120
 
 
 def main():
@@ -32,14 +31,15 @@ def main():
          "--show-leak-kinds=definite", "--errors-for-leak-kinds=definite",
          "--keep-debuginfo=yes", "--num-callers=40", "--suppressions=" + supp,
          "--log-file=" + log, program], stdout=subprocess.DEVNULL)
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^%s$" % TITLE).split()[0]
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^%s$" % TITLE,
+                     timeout=SLOW).split()[0]
     time.sleep(2)
     for i in range(0, len(KEYS), 10):
-        xdotool("windowfocus", window)
-        xdotool("key", "--delay", "30", *KEYS[i:i + 10])
+        xdotool("windowfocus", window, timeout=SLOW)
+        xdotool("key", "--delay", "30", *KEYS[i:i + 10], timeout=SLOW)
     time.sleep(2)
-    xdotool("windowfocus", window)
-    xdotool("key", "Escape")
+    xdotool("windowfocus", window, timeout=SLOW)
+    xdotool("key", "Escape", timeout=SLOW)
     status = proc.wait(timeout=240)
     report = open(log).read()
     os.unlink(log)

@@ -88,9 +88,9 @@ def near(pixel, want, tol=1):
     return all(abs(a - b) <= tol for a, b in zip(pixel, want))
 
 
-def xdotool(*args):
+def xdotool(*args, timeout=30):
     return subprocess.run(["xdotool"] + list(args), check=True, capture_output=True,
-                          text=True, timeout=30).stdout
+                          text=True, timeout=timeout).stdout
 
 
 class Program:
