@@ -82,9 +82,8 @@ tables: table-packages
 # The README's picture and the menu icon: the start-state frame as the window
 # tests read it back.
 screenshot: test-packages build
-	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/window/window_test.py \
-	    $(BUILD)/refraction --screenshot docs/screenshot.png --icon packaging/refraction.png \
-	    StartTest.test_start_frame_pixels
+	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tools/screenshot.py \
+	    $(BUILD)/refraction docs/screenshot.png packaging/refraction.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -74,7 +74,7 @@ static float reflected_red() {
 // Light from the upper left through the air, refracted down into the material.
 void draw_diagram_mode1() {
     using namespace shell;
-    int up = iyc, down = 600 - iyc;
+    int up = iyc, down = scene_height - iyc;
     glColor4f(refracted_red(), 0.0f, 0.0f, 1.0f);
     draw_ray(th1, std::tan(t1), down, +1, short_y_truncated);
     glColor4f(reflected_red(), 0.0f, 0.0f, 1.0f);
@@ -90,7 +90,7 @@ void draw_diagram_mode1() {
 // no refracted ray to draw.
 void draw_diagram_mode2() {
     using namespace shell;
-    int up = iyc, down = 600 - iyc;
+    int up = iyc, down = scene_height - iyc;
     glColor4f(refracted_red(), 0.0f, 0.0f, 1.0f);
     if (th1 < 89.99) {
         draw_ray(th1, std::tan(t1), up, -1, short_y_truncated);

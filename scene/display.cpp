@@ -9,18 +9,14 @@
 
 namespace scene {
 
-// Bottom edge of the scene area, in pixels.
-static const int scene_bottom = 600;
-static const int scene_right = 800;
-
 // The material fills the scene below the boundary line y = iyc.
 void draw_material() {
     glColor4f(0.05f, 0.05f, 0.05f, 1.0f);
     glBegin(GL_QUADS);
     glVertex2i(0, shell::iyc);
-    glVertex2i(scene_right, shell::iyc);
-    glVertex2i(scene_right, scene_bottom);
-    glVertex2i(0, scene_bottom);
+    glVertex2i(shell::scene_width, shell::iyc);
+    glVertex2i(shell::scene_width, shell::scene_height);
+    glVertex2i(0, shell::scene_height);
     glEnd();
 }
 

@@ -5,11 +5,16 @@
 // settings and the layout, the optics writes its results, the drawing reads
 // both. Everything runs on the one GLUT main-loop thread.
 //
-// Depends on: the GL and GLUT headers.
+// Depends on: nothing.
 #ifndef SHELL_SHELL_H
 #define SHELL_SHELL_H
 
 namespace shell {
+
+// Size of the scene in pixels: the window opens at this size, the drawing is
+// laid out for it, and the point-plotted primitives are clipped to it.
+const int scene_width = 800;
+const int scene_height = 600;
 
 // Settings, changed by the keys.
 extern double en; // refractive index n of the material

@@ -6,6 +6,7 @@
 
 #include <GL/glut.h>
 #include <cmath>
+#include <climits>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -209,6 +210,22 @@ TEST(Gcircle, GuardsMakeNoGlCall) {
     };
     for (const auto &c : cases) {
         glrecord::reset();
+        toolkit::gcircle(c[0], c[1], c[2], c[3]);
+        EXPECT_TRUE(glrecord::calls().empty());
+    }
+}
+
+// Centres at the ends of the int range lie far outside the scene; the guards
+// reject them without overflowing (the sanitizer build checks that).
+TEST(EllipseGuards, ExtremeCentresMakeNoGlCall) {
+    const int cases[][4] = {
+        {INT_MAX, 300, 10000, 5}, {INT_MIN, 300, 10000, 5}, {400, INT_MAX, 5, 10000},
+        {400, INT_MIN, 5, 10000}, {INT_MAX, INT_MIN, 1, 1}, {INT_MIN, INT_MAX, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>(c, c + 4)));
+        glrecord::reset();
+        toolkit::gcirclef(c[0], c[1], c[2], c[3]);
         toolkit::gcircle(c[0], c[1], c[2], c[3]);
         EXPECT_TRUE(glrecord::calls().empty());
     }

@@ -89,8 +89,7 @@ static void ellipse_outline(int xc, int yc, int rx, int ry) {
 // wholly outside the scene, or with a semi-axis outside 1 to 10000, make no
 // GL call; points outside the window are left for GL to discard.
 void gcircle(int xc, int yc, int rx, int ry) {
-    if (xc + rx < 0 || xc - rx > scene_xmax || ry < 1 || ry > 10000 || rx < 1 || rx > 10000 ||
-        yc + ry < 0 || yc - ry > scene_ymax) {
+    if (ellipse_rejected(xc, yc, rx, ry)) {
         return;
     }
     glPointSize(1.0f);

@@ -9,15 +9,20 @@
 
 namespace toolkit {
 
+// NOTE: the sums are taken in 64 bits, so that a centre near the ends of the
+// int range cannot overflow.
+bool ellipse_rejected(int xc, int yc, int rx, int ry) {
+    int64_t x = xc, y = yc;
+    return x + rx < 0 || x - rx > scene_xmax || y + ry < 0 || y - ry > scene_ymax || ry < 1 ||
+           ry > 10000 || rx < 1 || rx > 10000;
+}
+
 // Rows from yc - ry to yc + ry, each one GL_POINTS batch. Each row's
 // half-width is taken from semi-axes enlarged by 0.4 before truncation, which
 // rounds off the one-pixel tips at top and bottom. Draws nothing for a shape
 // wholly outside the scene or with a semi-axis outside 1 to 10000.
 void gcirclef(int xc, int yc, int rx, int ry) {
-    if (xc + rx < 0 || xc - rx > scene_xmax || yc + ry < 0 || yc - ry > scene_ymax) {
-        return;
-    }
-    if (ry < 1 || ry > 10000 || rx < 1 || rx > 10000) {
+    if (ellipse_rejected(xc, yc, rx, ry)) {
         return;
     }
     glPointSize(1.0f);

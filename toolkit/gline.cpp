@@ -54,10 +54,9 @@ void gline(int x1, int y1, int x2, int y2) {
         }
     } else if (dx > dy) {
         // x-major: walk x upward from the end with the smaller x.
-        int x = x1, y = y1, xend = x2, yend = y2;
-        if (x1 > x2) {
-            x = x2, y = y2, xend = x1, yend = y1;
-        }
+        bool swap = x1 > x2;
+        int x = swap ? x2 : x1, y = swap ? y2 : y1;
+        int xend = swap ? x1 : x2, yend = swap ? y1 : y2;
         int step = yend > y ? 1 : -1;
         plot_in_scene(x, y);
         int16_t e = static_cast<int16_t>(dx >> 1);
@@ -72,10 +71,9 @@ void gline(int x1, int y1, int x2, int y2) {
         }
     } else {
         // y-major (45 degrees included): walk y upward from the smaller y.
-        int x = x1, y = y1, xend = x2, yend = y2;
-        if (y1 > y2) {
-            x = x2, y = y2, xend = x1, yend = y1;
-        }
+        bool swap = y1 > y2;
+        int x = swap ? x2 : x1, y = swap ? y2 : y1;
+        int xend = swap ? x1 : x2, yend = swap ? y1 : y2;
         int step = xend > x ? 1 : -1;
         plot_in_scene(x, y);
         int16_t e = static_cast<int16_t>(dy >> 1);

@@ -6,17 +6,23 @@
 #ifndef TOOLKIT_TOOLKIT_H
 #define TOOLKIT_TOOLKIT_H
 
+#include "shell/shell.h"
+
 namespace toolkit {
 
 // Bounds of the scene area, in pixels, inclusive.
-const int scene_xmax = 799;
-const int scene_ymax = 599;
+const int scene_xmax = shell::scene_width - 1;
+const int scene_ymax = shell::scene_height - 1;
 
 // Segment from (x1, y1) to (x2, y2), width pixels wide; GL clips it.
 void gline2D(int x1, int y1, int x2, int y2, double width);
 
 // Filled axis-aligned ellipse of one-pixel points, one batch per row.
 void gcirclef(int xc, int yc, int rx, int ry);
+
+// True when the ellipse lies wholly outside the scene or a semi-axis is
+// outside 1 to 10000: gcirclef and gcircle then draw nothing.
+bool ellipse_rejected(int xc, int yc, int rx, int ry);
 
 // One-pixel line of points from (x1, y1) to (x2, y2), both ends included.
 void gline(int x1, int y1, int x2, int y2);

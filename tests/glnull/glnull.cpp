@@ -12,7 +12,6 @@
 
 namespace glnull {
 long bitmaps = 0;
-long flushes = 0;
 } // namespace glnull
 
 void glClear(GLbitfield) {}
@@ -35,9 +34,7 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat, GLfloat, GLfloat xm, GLfloat, const
     }
     glnull::bitmaps++;
 }
-void glFlush() {
-    glnull::flushes++;
-}
+void glFlush() {}
 void glutPostRedisplay() {}
 void glutBitmapCharacter(void *, int) {}
 void *glutBitmap9By15 = &glutBitmap9By15;

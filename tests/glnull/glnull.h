@@ -4,7 +4,6 @@
 
 namespace glnull {
 extern long bitmaps; // glBitmap calls so far
-extern long flushes; // glFlush calls so far
 } // namespace glnull
 
 #endif

@@ -5,9 +5,7 @@ Run under xvfb-run (never on the user's display): starts the program, reads
 its standard output, finds its window, sends keys with xdotool and reads the
 window's pixels back with xwd.
 
-Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 window_test.py PROGRAM
-       [--screenshot PNG]   also writes the start-state frame as a PNG
-       [--icon PNG]         and a 128 x 128 icon made from it
+Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 window_test.py PROGRAM [TEST...]
 """
 import os
 import struct
@@ -18,8 +16,6 @@ import unittest
 import zlib
 
 PROGRAM = None
-SCREENSHOT = None
-ICON = None
 TITLE = "Reflection/Refraction of Light"
 HELP = ("[+/-] to change refractive index n\n"
         "[left/right] to change angle of incidence\n"
@@ -54,23 +50,6 @@ class Image:
         """Pixels of the box from (x0, y0) to (x1, y1), both included."""
         return [self.rows[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
 
-    def icon(self, size):
-        """A size x size image of the square below the panel around the point
-        of incidence, each pixel the brightest of the block it stands for, so
-        that the thin rays stay visible."""
-        small = Image.__new__(Image)
-        small.width = small.height = size
-        small.rows = []
-        for j in range(size):
-            y0, y1 = 100 + j * 500 // size, 100 + (j + 1) * 500 // size - 1
-            row = []
-            for i in range(size):
-                x0, x1 = 150 + i * 500 // size, 150 + (i + 1) * 500 // size - 1
-                block = self.region(x0, y0, x1, y1)
-                row.append(tuple(max(p[k] for p in block) for k in range(3)))
-            small.rows.append(row)
-        return small
-
     def png(self, path):
         raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in self.rows)
 
@@ -96,12 +75,15 @@ def xdotool(*args, timeout=30):
 class Program:
     """The program running in its own window."""
 
-    def __init__(self):
-        self.proc = subprocess.Popen([PROGRAM], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     text=True)
+    def __init__(self, *args, ready=lambda img: img.at(50, 550) != (0, 0, 0)):
+        """Starts the program with the given arguments and waits until its
+        window shows a frame for which ready(image) holds (by default, the
+        material is drawn)."""
+        self.proc = subprocess.Popen([PROGRAM] + list(args), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
         out = xdotool("search", "--sync", "--onlyvisible", "--name", "^%s$" % TITLE)
         self.window = out.split()[0]
-        self.frame = self.wait_for(lambda img: img.at(50, 550) != (0, 0, 0))
+        self.frame = self.wait_for(ready)
 
     def capture(self):
         xwd = subprocess.run(["xwd", "-silent", "-id", self.window], check=True,
@@ -137,6 +119,31 @@ RED = (255, 0, 0)
 GREY_TEXT = (179, 179, 179)  # 0.7 of full; Mesa gives 178
 
 
+class GeometryTest(unittest.TestCase):
+    """GLUT's own -geometry option: a full geometry sets the window's size and
+    position; a position alone keeps the scene's 800 x 600."""
+
+    def check(self, geometry, position, size):
+        # The incident ray at (250, 150) shows in a window of either size.
+        app = Program("-geometry", geometry, ready=lambda img: img.at(250, 150) == RED)
+        try:
+            self.assertEqual(app.proc.stdout.readline(), HELP.splitlines(True)[0])
+            info = xdotool("getwindowgeometry", app.window)
+            self.assertIn("Position: %d,%d" % position, info)
+            self.assertIn("Geometry: %dx%d" % size, info)
+            app.keys("Escape")
+            self.assertEqual(app.proc.wait(timeout=30), 0)
+            self.assertEqual(app.proc.stderr.read(), "")
+        finally:
+            app.close()
+
+    def test_position_without_size_keeps_the_scene_size(self):
+        self.check("+5+5", (5, 5), (800, 600))
+
+    def test_full_geometry_is_taken(self):
+        self.check("400x300+10+20", (10, 20), (400, 300))
+
+
 class StartTest(unittest.TestCase):
     def setUp(self):
         self.app = Program()
@@ -161,10 +168,6 @@ class StartTest(unittest.TestCase):
 
     def test_start_frame_pixels(self):
         img = self.app.frame
-        if SCREENSHOT:
-            img.png(SCREENSHOT)
-        if ICON:
-            img.icon(128).png(ICON)
         for x, y in [(50, 550), (790, 310), (300, 590)]:
             self.assertTrue(near(img.at(x, y), MATERIAL), (x, y, img.at(x, y)))
         for x, y in [(750, 250), (50, 200), (600, 120)]:
@@ -261,13 +264,5 @@ class StartTest(unittest.TestCase):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    if "--screenshot" in args:
-        i = args.index("--screenshot")
-        SCREENSHOT = args[i + 1]
-        del args[i:i + 2]
-    if "--icon" in args:
-        i = args.index("--icon")
-        ICON = args[i + 1]
-        del args[i:i + 2]
     PROGRAM = os.path.abspath(args[0])
     unittest.main(argv=[sys.argv[0]] + args[1:], verbosity=2)
