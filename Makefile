@@ -13,7 +13,9 @@ RUN_PACKAGES  := g++ cmake make pkg-config freeglut3-dev libgl-dev libglu1-mesa-
 TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
                  libgl1-mesa-dri clang libclang-rt-14-dev valgrind \
-                 libc6-dbg desktop-file-utils dpkg-dev binutils
+                 libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts
+PACKAGE_PACKAGES := dpkg-dev file
+FRESH_PACKAGES := mmdebstrap git
 
 .PHONY: all build run test bench package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
 
@@ -71,8 +73,15 @@ bench: test-packages build
 
 # A Debian package of the program, in $(BUILD)/.
 package: run-packages build
-	@tools/need-packages.sh dpkg-dev
+	@tools/need-packages.sh $(PACKAGE_PACKAGES)
 	cd $(BUILD) && cpack
+
+# The committed tree tried on fresh minimal Debian 12 systems, as a new user
+# would (as root; takes minutes, and is not part of `make test`).
+.PHONY: check-fresh
+check-fresh:
+	@tools/need-packages.sh $(FRESH_PACKAGES)
+	tools/check-fresh.sh
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

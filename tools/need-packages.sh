@@ -1,7 +1,8 @@
 #!/bin/bash
 # need-packages.sh: makes sure the named Debian packages are installed.
 # As root it installs what is missing (apt-get update first, no questions);
-# otherwise it prints the one command to run and fails.
+# otherwise it prints the one command to run and fails. The command updates
+# the package lists too, which are empty on a freshly installed system.
 set -euo pipefail
 
 missing=()
@@ -18,7 +19,7 @@ if [ "$(id -u)" -eq 0 ]; then
     apt-get update -q
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 else
-    echo "Some packages are missing. Run this once, then try again:"
-    echo "    sudo apt-get install -y ${missing[*]}"
+    echo "Some packages are missing. Run this once (as root, or with sudo), then try again:"
+    echo "    sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}"
     exit 1
 fi

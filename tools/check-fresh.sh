@@ -1,0 +1,233 @@
+#!/bin/bash
+# check-fresh.sh: tries the committed tree as a new user would, on minimal
+# Debian 12 systems made with mmdebstrap. In the first one it follows the
+# README: installs make, then `make run` (under xvfb-run, until its help is
+# out), `make test` and `make package` as root, and `make test` and `make run`
+# as an ordinary user. In a second, bare one it installs the package with apt
+# and starts the program there. Takes minutes; needs root and the network
+# (Debian's mirrors). Logs go to build-fresh/ in the tree.
+# Usage: tools/check-fresh.sh
+#
+# Depends on: mmdebstrap, git, chroot, mount, umount, findmnt, setsid.
+set -euo pipefail
+
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+logs="$repo/build-fresh"
+mirror="${MIRROR:-http://deb.debian.org/debian}"
+security="${SECURITY_MIRROR:-http://deb.debian.org/debian-security}"
+deb_name=refraction_1.0.0_amd64.deb
+root_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+help_line='Press ESC key to close the window'
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "check-fresh makes and enters Debian roots: run it as root." >&2
+    exit 1
+fi
+commit="$(git -C "$repo" rev-parse --short HEAD)"
+if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
+    echo "NOTE: the tree has uncommitted changes; only the commit $commit is checked."
+fi
+
+work="$(mktemp -d /var/tmp/check-fresh.XXXXXX)"
+mounted=()
+argv=()
+student=
+passed=0
+failed=0
+
+# Ends, by id, whatever still runs inside one of the roots (nothing else can
+# have its root there): a process left there keeps its mounts busy.
+end_processes_in() {
+    local root="$1" signal pid
+    for signal in TERM KILL; do
+        for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+            if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ]; then
+                kill "-$signal" "$pid" 2>/dev/null || true
+            fi
+        done
+        sleep 1
+    done
+}
+
+# Unmounts what this script mounted, newest first, then removes the work
+# folder, but only once nothing at all is mounted below it.
+cleanup() {
+    local i
+    for root in "$work/dev" "$work/bare"; do
+        [ -d "$root" ] && end_processes_in "$root"
+    done
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount "${mounted[i]}" || echo "could not unmount ${mounted[i]}" >&2
+    done
+    if findmnt -rn -o TARGET | grep -q "^$work/"; then
+        echo "Still mounted below $work; it is left in place:" >&2
+        findmnt -rn -o TARGET | grep "^$work/" >&2
+        return
+    fi
+    rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# result NAME STATUS: records and prints how one step went.
+result() {
+    if [ "$2" -eq 0 ]; then
+        echo "ok: $1"
+        passed=$((passed + 1))
+    else
+        echo "FAIL: $1 (log: $logs/$3.log)"
+        tail -n 30 "$logs/$3.log" | sed 's/^/    /'
+        failed=$((failed + 1))
+    fi
+}
+
+# new_root NAME: unpacks the minimal system into the work folder and mounts
+# what programs expect there: /proc, its own pseudo-terminals and /dev/shm.
+new_root() {
+    local root="$work/$1"
+    mkdir "$root"
+    tar -C "$root" -xf "$work/base.tar"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    mount -t proc proc "$root/proc"
+    mounted+=("$root/proc")
+    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+    mounted+=("$root/dev/pts")
+    ln -sf pts/ptmx "$root/dev/ptmx"
+    mount -t tmpfs -o mode=1777,size=1g tmpfs "$root/dev/shm"
+    mounted+=("$root/dev/shm")
+}
+
+# in_root ROOT WHO COMMAND: sets argv to run a shell command inside a root as
+# WHO (root, or the ordinary user "student"), with the bare environment of a
+# fresh login.
+in_root() {
+    if [ "$2" = root ]; then
+        argv=(chroot "$1" /usr/bin/env -i HOME=/root USER=root LOGNAME=root
+            PATH="$root_path" TERM=dumb /bin/sh -c "$3")
+    else
+        argv=(chroot --userspec="$student" --groups="${student#*:}" "$1" /usr/bin/env -i
+            HOME=/home/student USER=student LOGNAME=student PATH="$user_path" TERM=dumb
+            /bin/sh -c "$3")
+    fi
+}
+
+# as_root ROOT COMMAND: runs a shell command as root inside a root.
+as_root() {
+    in_root "$1" root "$2"
+    "${argv[@]}"
+}
+
+# as_user ROOT COMMAND: runs a shell command as the ordinary user.
+as_user() {
+    in_root "$1" student "$2"
+    "${argv[@]}"
+}
+
+# until_help LOG SECONDS ROOT WHO COMMAND: starts the command in a session of
+# its own, waits for the program's help on its output, then ends that session
+# by its id. Fails if the help never came or the program was gone by then.
+until_help() {
+    local log="$1" seconds="$2" pid i status=1
+    in_root "$3" "$4" "$5"
+    setsid "${argv[@]}" >"$log" 2>&1 &
+    pid=$!
+    for ((i = 0; i < seconds; i++)); do
+        if grep -q "$help_line" "$log"; then
+            sleep 2
+            kill -0 "$pid" 2>/dev/null && status=0
+            break
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 1
+    done
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return "$status"
+}
+
+rm -rf "$logs"
+mkdir -p "$logs"
+echo "Checking commit $commit in $work"
+start=$SECONDS
+
+mmdebstrap --variant=minbase bookworm "$work/base.tar" \
+    "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
+    "deb $security bookworm-security main" >"$logs/mmdebstrap.log" 2>&1 && s=0 || s=$?
+result "mmdebstrap makes a minimal Debian 12" "$s" mmdebstrap
+[ "$s" -eq 0 ] || exit 1
+
+# The first root: a developer's machine.
+new_root dev
+dev="$work/dev"
+git clone --quiet --no-hardlinks "$repo" "$dev/root/refraction"
+as_root "$dev" 'useradd --create-home --shell /bin/bash student'
+student="$(as_root "$dev" 'echo "$(id -u student):$(id -g student)"')"
+git clone --quiet --no-hardlinks "$repo" "$dev/home/student/refraction"
+as_root "$dev" 'chown -R student:student /home/student/refraction'
+
+as_root "$dev" 'apt-get update && apt-get install -y make' >"$logs/install-make.log" 2>&1 &&
+    s=0 || s=$?
+result "the README's first step installs make" "$s" install-make
+
+# Before anything else is there, the user is told the one line to run.
+as_user "$dev" 'cd ~/refraction && make test' >"$logs/user-missing.log" 2>&1 && s=1 || s=0
+line="$(grep -E '^ +sudo apt-get update && sudo apt-get install' "$logs/user-missing.log" || true)"
+[ -n "$line" ] || s=1
+result "make test as a user names the packages to install" "$s" user-missing
+
+# The harness's own X server, for the runs below.
+as_root "$dev" 'apt-get install -y --no-install-recommends xvfb xauth' \
+    >"$logs/install-xvfb.log" 2>&1 && s=0 || s=$?
+result "xvfb installs" "$s" install-xvfb
+
+until_help "$logs/root-run.log" 1800 "$dev" root 'cd ~/refraction && xvfb-run -a make run' &&
+    s=0 || s=$?
+result "make run as root installs, builds and starts the program" "$s" root-run
+
+as_root "$dev" 'cd ~/refraction && make test' >"$logs/root-test.log" 2>&1 && s=0 || s=$?
+result "make test as root" "$s" root-test
+
+as_root "$dev" "cd ~/refraction && make package && test -s build/$deb_name" \
+    >"$logs/root-package.log" 2>&1 && s=0 || s=$?
+result "make package as root writes build/$deb_name" "$s" root-package
+
+as_root "$dev" "${line//sudo /}" >"$logs/user-line.log" 2>&1 && s=0 || s=$?
+result "the line printed for the user runs" "$s" user-line
+
+as_user "$dev" 'cd ~/refraction && make test' >"$logs/user-test.log" 2>&1 && s=0 || s=$?
+result "make test as an ordinary user" "$s" user-test
+
+until_help "$logs/user-run.log" 600 "$dev" student 'cd ~/refraction && xvfb-run -a make run' &&
+    s=0 || s=$?
+result "make run as an ordinary user starts the program" "$s" user-run
+
+# The second root: a lab machine that gets only the package.
+if [ -s "$dev/root/refraction/build/$deb_name" ]; then
+    new_root bare
+    bare="$work/bare"
+    cp "$dev/root/refraction/build/$deb_name" "$bare/root/"
+    cp "$dev/root/refraction/build/firstframe.so" "$bare/tmp/"
+    as_root "$bare" "apt-get update && apt install -y ./$deb_name && dpkg -s refraction &&
+        ! ldd /usr/bin/refraction | grep 'not found'" >"$logs/bare-install.log" 2>&1 &&
+        s=0 || s=$?
+    result "apt installs the package with all it needs" "$s" bare-install
+    as_root "$bare" 'apt-get install -y --no-install-recommends xvfb xauth' \
+        >"$logs/bare-xvfb.log" 2>&1 && s=0 || s=$?
+    result "xvfb installs beside it" "$s" bare-xvfb
+    until_help "$logs/bare-run.log" 120 "$bare" root 'xvfb-run -a refraction' && s=0 || s=$?
+    result "the installed program starts and keeps running" "$s" bare-run
+    as_root "$bare" 'xvfb-run -a env LD_PRELOAD=/tmp/firstframe.so refraction' \
+        >"$logs/bare-frame.log" 2>&1 && s=0 || s=$?
+    result "the installed program finishes its first frame" "$s" bare-frame
+    as_root "$bare" 'apt-get remove -y refraction && test ! -e /usr/bin/refraction' \
+        >"$logs/bare-remove.log" 2>&1 && s=0 || s=$?
+    result "apt removes it again" "$s" bare-remove
+else
+    echo "FAIL: no package to install in a bare root"
+    failed=$((failed + 1))
+fi
+
+echo "check-fresh took $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
+echo "check-fresh: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
