@@ -1,0 +1,49 @@
+// frames.mjs: the page's frames after given keys and taps, for the
+// comparison with the native program (compare_test.py).
+//
+// Reads a JSON list of cases, each {"name", "actions"}, an action being
+// ["key", KEY] (a puppeteer key name) or ["tap", KEY] (the on-screen button
+// with that data-key, tapped with a finger). Each case runs in a fresh tab of
+// one headless chromium; when its last frame is on the canvas, the canvas's
+// pixels go to OUT_DIR/NAME.rgba (800 x 600 x RGBA, top row first). Prints
+// one JSON line per case: its name, the frames drawn, and the console errors,
+// uncaught errors and refused requests seen (all of which should be empty).
+//
+// Usage: node frames.mjs PAGE CASES.json OUT_DIR
+//
+// Depends on: browser.mjs (chromium through puppeteer-core).
+import fs from 'node:fs';
+import path from 'node:path';
+import { buttonCentre, BUTTON_KEYS, frames, launch, messages, newTab, readFrame, settle }
+  from './browser.mjs';
+
+const [page, casesFile, outDir] = process.argv.slice(2);
+const cases = JSON.parse(fs.readFileSync(casesFile, 'utf8'));
+fs.mkdirSync(outDir, { recursive: true });
+
+const chromium = await launch();
+try {
+  for (const { name, actions } of cases) {
+    const tab = await newTab(chromium.browser, page, { touch: true });
+    await tab.open();
+    const centres = {};
+    for (const key of BUTTON_KEYS) centres[key] = await buttonCentre(tab.page, key);
+    for (const [kind, key] of actions) {
+      if (kind === 'key') {
+        await tab.page.keyboard.press(key);
+      } else {
+        await tab.page.touchscreen.tap(centres[key].x, centres[key].y);
+      }
+    }
+    await settle(tab.page);
+    fs.writeFileSync(path.join(outDir, name + '.rgba'), await readFrame(tab.page));
+    const report = {
+      name, frames: await frames(tab.page), consoleErrors: messages(tab, 'error'),
+      errors: tab.errors, blocked: tab.blocked,
+    };
+    await tab.page.close();
+    console.log(JSON.stringify(report));
+  }
+} finally {
+  await chromium.close();
+}
