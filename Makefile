@@ -6,6 +6,7 @@ BUILD      := build
 BENCH_BUILD := build-bench
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
+WEB_BUILD  := build-web
 FUZZ_SECONDS ?= 300
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 
@@ -16,6 +17,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdoto
                  libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts
 PACKAGE_PACKAGES := dpkg-dev file
 FRESH_PACKAGES := mmdebstrap git
+WEB_PACKAGES := cmake make python3 emscripten
 
 .PHONY: all build run test bench package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
 
@@ -83,6 +85,17 @@ check-fresh:
 	@tools/need-packages.sh $(FRESH_PACKAGES)
 	tools/check-fresh.sh
 
+# The browser page, $(WEB_BUILD)/refraction.html: the program compiled to
+# WebAssembly by emscripten, with the web library in place of GL and GLUT, as
+# one file that needs no network.
+.PHONY: web web-packages
+web-packages:
+	@tools/need-packages.sh $(WEB_PACKAGES)
+
+web: web-packages
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages
 	python3 jtext/data/gen_unitbl.py > jtext/data/unitbl.cpp
@@ -95,4 +108,4 @@ screenshot: test-packages build
 	    $(BUILD)/refraction docs/screenshot.png packaging/refraction.png
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
