@@ -19,6 +19,8 @@ deb_name=refraction_1.0.0_amd64.deb
 root_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 help_line='Press ESC key to close the window'
+# The harness's own X server, for the runs under xvfb-run.
+xvfb_install='DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xvfb xauth'
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "check-fresh makes and enters Debian roots: run it as root." >&2
@@ -99,16 +101,16 @@ new_root() {
 }
 
 # in_root ROOT WHO COMMAND: sets argv to run a shell command inside a root as
-# WHO (root, or the ordinary user "student"), with the bare environment of a
-# fresh login.
+# WHO (root, or the ordinary user "student"), in the home folder and with the
+# bare environment of a fresh login.
 in_root() {
     if [ "$2" = root ]; then
         argv=(chroot "$1" /usr/bin/env -i HOME=/root USER=root LOGNAME=root
-            PATH="$root_path" TERM=dumb /bin/sh -c "$3")
+            PATH="$root_path" TERM=dumb /bin/sh -c "cd && $3")
     else
         argv=(chroot --userspec="$student" --groups="${student#*:}" "$1" /usr/bin/env -i
             HOME=/home/student USER=student LOGNAME=student PATH="$user_path" TERM=dumb
-            /bin/sh -c "$3")
+            /bin/sh -c "cd && $3")
     fi
 }
 
@@ -177,8 +179,7 @@ line="$(grep -E '^ +sudo apt-get update && sudo apt-get install' "$logs/user-mis
 result "make test as a user names the packages to install" "$s" user-missing
 
 # The harness's own X server, for the runs below.
-as_root "$dev" 'apt-get install -y --no-install-recommends xvfb xauth' \
-    >"$logs/install-xvfb.log" 2>&1 && s=0 || s=$?
+as_root "$dev" "$xvfb_install" >"$logs/install-xvfb.log" 2>&1 && s=0 || s=$?
 result "xvfb installs" "$s" install-xvfb
 
 until_help "$logs/root-run.log" 1800 "$dev" root 'cd ~/refraction && xvfb-run -a make run' &&
@@ -212,8 +213,7 @@ if [ -s "$dev/root/refraction/build/$deb_name" ]; then
         ! ldd /usr/bin/refraction | grep 'not found'" >"$logs/bare-install.log" 2>&1 &&
         s=0 || s=$?
     result "apt installs the package with all it needs" "$s" bare-install
-    as_root "$bare" 'apt-get install -y --no-install-recommends xvfb xauth' \
-        >"$logs/bare-xvfb.log" 2>&1 && s=0 || s=$?
+    as_root "$bare" "$xvfb_install" >"$logs/bare-xvfb.log" 2>&1 && s=0 || s=$?
     result "xvfb installs beside it" "$s" bare-xvfb
     until_help "$logs/bare-run.log" 120 "$bare" root 'xvfb-run -a refraction' && s=0 || s=$?
     result "the installed program starts and keeps running" "$s" bare-run
