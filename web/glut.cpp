@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 namespace web {
@@ -217,13 +218,16 @@ void glutPostRedisplay() {
 }
 
 // The window appears as GLUT shows one: a reshape to the canvas's size, then
-// the first display. Control then stays with the browser for good; the
-// runtime lives on for the callbacks, and the caller's code after this call
-// never runs.
+// the first display. Control then goes back to the browser for good: the
+// caller's code after this call never runs, and the runtime lives on for the
+// callbacks until the program exits.
+// NOTE: emscripten_exit_with_live_runtime would keep the runtime alive past
+// the program's exit, and then neither the exit handlers run nor does the
+// runtime shut down; unwinding keeps the program's exit a real one.
 void glutMainLoop() {
     if (web::reshape_func != nullptr) {
         web::reshape_func(web::frame_width, web::frame_height);
     }
     glutPostRedisplay();
-    emscripten_exit_with_live_runtime();
+    emscripten_unwind_to_js_event_loop();
 }
