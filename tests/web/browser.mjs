@@ -65,8 +65,11 @@ export function pageUrl(file) {
 
 // A new tab with recorders: log (console messages as {type, text}), errors
 // (uncaught page errors), requests (every address asked for, the page's own
-// included) and blocked (those refused: anything but the page itself).
-// touch: the tab takes touch input. Call open() to load the page.
+// included) and blocked (those refused: anything but the page itself and
+// data: addresses, which carry their content in themselves; the program's
+// script reads its inlined WebAssembly from one). Addresses are kept to
+// their first 100 characters. touch: the tab takes touch input; beforeLoad:
+// a function run in the page before its own script. Call open() to load it.
 export async function newTab(browser, file, { touch = false, beforeLoad = null } = {}) {
   const url = pageUrl(file);
   const page = await browser.newPage();
@@ -76,11 +79,12 @@ export async function newTab(browser, file, { touch = false, beforeLoad = null }
   page.on('pageerror', (e) => tab.errors.push(String(e && e.message ? e.message : e)));
   await page.setRequestInterception(true);
   page.on('request', (req) => {
-    tab.requests.push(req.url());
-    if (req.url() === url) {
+    const address = req.url();
+    tab.requests.push(address.slice(0, 100));
+    if (address === url || address.startsWith('data:')) {
       req.continue();
     } else {
-      tab.blocked.push(req.url());
+      tab.blocked.push(address.slice(0, 100));
       req.abort('blockedbyclient');
     }
   });
@@ -162,6 +166,43 @@ export async function frameHash(page) {
 // Presses each key in turn (puppeteer key names).
 export async function pressKeys(page, keys) {
   for (const key of keys) await page.keyboard.press(key);
+}
+
+// The keys sendActions() can send, as the DOM reports them: key value, its
+// code and key code (as a US keyboard gives them).
+const KEY_EVENTS = {
+  '+': ['Equal', 187], '-': ['Minus', 189], '=': ['Equal', 187], '1': ['Digit1', 49],
+  '2': ['Digit2', 50], 'a': ['KeyA', 65], ' ': ['Space', 32], 'ArrowLeft': ['ArrowLeft', 37],
+  'ArrowRight': ['ArrowRight', 39], 'ArrowUp': ['ArrowUp', 38], 'ArrowDown': ['ArrowDown', 40],
+};
+
+// Sends actions, each ["key", KEY] (a key pressed and let go) or ["tap", KEY]
+// (a finger on the key's on-screen button, lifted; the tab takes touch), in
+// order and quickly: the protocol's messages go out in batches, each batch
+// without waiting for the page to answer message by message.
+export async function sendActions(page, actions) {
+  const session = await page.createCDPSession();
+  const centres = {};
+  for (const key of BUTTON_KEYS) centres[key] = await buttonCentre(page, key);
+  const send = (params) => session.send(params.touchPoints ? 'Input.dispatchTouchEvent'
+    : 'Input.dispatchKeyEvent', params);
+  for (let i = 0; i < actions.length; i += 32) {
+    const sent = [];
+    for (const [kind, key] of actions.slice(i, i + 32)) {
+      if (kind === 'key') {
+        const [code, keyCode] = KEY_EVENTS[key];
+        const text = key.length === 1 ? key : undefined;
+        sent.push(send({ type: text ? 'keyDown' : 'rawKeyDown', key, code, text,
+          windowsVirtualKeyCode: keyCode }));
+        sent.push(send({ type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode }));
+      } else {
+        sent.push(send({ type: 'touchStart', touchPoints: [centres[key]] }));
+        sent.push(send({ type: 'touchEnd', touchPoints: [] }));
+      }
+    }
+    await Promise.all(sent);
+  }
+  await session.detach();
 }
 
 // The centre of the on-screen button for a key, in page pixels.

@@ -2,8 +2,8 @@
 // comparison with the native program (compare_test.py).
 //
 // Reads a JSON list of cases, each {"name", "actions"}, an action being
-// ["key", KEY] (a puppeteer key name) or ["tap", KEY] (the on-screen button
-// with that data-key, tapped with a finger). Each case runs in a fresh tab of
+// ["key", KEY] (a DOM key value) or ["tap", KEY] (the on-screen button with
+// that data-key, tapped with a finger). Each case runs in a fresh tab of
 // one headless chromium; when its last frame is on the canvas, the canvas's
 // pixels go to OUT_DIR/NAME.rgba (800 x 600 x RGBA, top row first). Prints
 // one JSON line per case: its name, the frames drawn, and the console errors,
@@ -14,8 +14,7 @@
 // Depends on: browser.mjs (chromium through puppeteer-core).
 import fs from 'node:fs';
 import path from 'node:path';
-import { buttonCentre, BUTTON_KEYS, frames, launch, messages, newTab, readFrame, settle }
-  from './browser.mjs';
+import { frames, launch, messages, newTab, readFrame, sendActions, settle } from './browser.mjs';
 
 const [page, casesFile, outDir] = process.argv.slice(2);
 const cases = JSON.parse(fs.readFileSync(casesFile, 'utf8'));
@@ -26,15 +25,7 @@ try {
   for (const { name, actions } of cases) {
     const tab = await newTab(chromium.browser, page, { touch: true });
     await tab.open();
-    const centres = {};
-    for (const key of BUTTON_KEYS) centres[key] = await buttonCentre(tab.page, key);
-    for (const [kind, key] of actions) {
-      if (kind === 'key') {
-        await tab.page.keyboard.press(key);
-      } else {
-        await tab.page.touchscreen.tap(centres[key].x, centres[key].y);
-      }
-    }
+    await sendActions(tab.page, actions);
     await settle(tab.page);
     fs.writeFileSync(path.join(outDir, name + '.rgba'), await readFrame(tab.page));
     const report = {

@@ -127,7 +127,7 @@ describe('start', () => {
     assert.deepEqual(messages(tab, 'log').filter((t) => HELP.includes(t)), HELP);
     assert.equal(await shown(page, '#ended'), false);
     assert.equal(await shown(page, '#nowasm'), false);
-    assert.deepEqual(tab.requests, [tab.url]);
+    assert.deepEqual(tab.requests.filter((r) => !r.startsWith('data:')), [tab.url]);
     // Left alone, it draws nothing more.
     const count = await frames(page);
     await new Promise((r) => setTimeout(r, 300));
@@ -274,6 +274,16 @@ describe('held keys and buttons repeat', () => {
       release: (page) => page.touchscreen.touchEnd(),
     },
     {
+      name: 'the mouse on "←", let go on the button',
+      touch: false,
+      key: 'ArrowLeft',
+      press: async (page, at) => {
+        await page.mouse.move(at.x, at.y);
+        await page.mouse.down();
+      },
+      release: (page) => page.mouse.up(),
+    },
+    {
       name: 'the mouse on "+", moved off the button',
       touch: false,
       key: '+',
@@ -295,11 +305,12 @@ describe('held keys and buttons repeat', () => {
       await hold.press(tab.page, at);
       await waitFrames(tab.page, 6, 5000);
       await hold.release(tab.page);
-      await settle(tab.page);
+      // A step asked for just before the release may still be drawn.
+      await new Promise((r) => setTimeout(r, 100));
       const count = await frames(tab.page);
-      const held = await frameHash(tab.page);
       await new Promise((r) => setTimeout(r, 600));
       assert.equal(await frames(tab.page), count, 'still stepping after the button was let go');
+      const held = await frameHash(tab.page);
       await closeClean(tab);
       // Every step the button made is one press of its key.
       const presses = await pressesTo(key, held);
