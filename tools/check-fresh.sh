@@ -13,8 +13,17 @@ set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 logs="$repo/build-fresh"
-mirror="${MIRROR:-http://deb.debian.org/debian}"
-security="${SECURITY_MIRROR:-http://deb.debian.org/debian-security}"
+# The Debian archive and its security archive, as this machine's apt has them
+# (MIRROR and SECURITY_MIRROR name others).
+host_archive() { # host_archive SUITE
+    apt-cache policy | awk -v s="$1/main" '$3 == s && $4 == "amd64" {print $2; exit}'
+}
+mirror="${MIRROR:-$(host_archive bookworm)}"
+security="${SECURITY_MIRROR:-$(host_archive bookworm-security)}"
+if [ -z "$mirror" ] || [ -z "$security" ]; then
+    echo "check-fresh: this machine's apt knows no Debian 12 archive; set MIRROR and SECURITY_MIRROR." >&2
+    exit 1
+fi
 deb_name=refraction_1.0.0_amd64.deb
 root_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
