@@ -14,7 +14,8 @@ RUN_PACKAGES  := g++ cmake make pkg-config freeglut3-dev libgl-dev libglu1-mesa-
 TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
                  libgl1-mesa-dri clang libclang-rt-14-dev valgrind \
-                 libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts
+                 libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts \
+                 chromium nodejs
 PACKAGE_PACKAGES := dpkg-dev file
 FRESH_PACKAGES := mmdebstrap git
 WEB_PACKAGES := cmake make python3 emscripten
@@ -26,8 +27,11 @@ all: build
 run-packages:
 	@tools/need-packages.sh $(RUN_PACKAGES)
 
+# NOTE: npm comes with some builds of nodejs, which then conflict with
+# Debian's npm package; that is asked for only when no npm is there.
 test-packages:
 	@tools/need-packages.sh $(TEST_PACKAGES)
+	@command -v npm >/dev/null || tools/need-packages.sh npm
 
 table-packages:
 	@tools/need-packages.sh $(TABLE_PACKAGES)
@@ -40,11 +44,13 @@ build:
 run: run-packages build
 	./$(BUILD)/refraction
 
-# Every test: the Release build with the window tests under Xvfb, the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of each fuzzer.
+# Every test: the Release build with the window tests under Xvfb and the
+# browser page's tests, the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzzer.
 test: test-packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DREFRACTION_REQUIRE_TESTS=ON
+	$(MAKE) web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DREFRACTION_REQUIRE_TESTS=ON \
+	      -DREFRACTION_WEB_PAGE=$(CURDIR)/$(WEB_BUILD)/refraction.html
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DREFRACTION_SANITIZE=ON \
@@ -65,13 +71,14 @@ fuzz: test-packages
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j 3
 
 # Benchmarks against floors and peers, recorded in docs/performance.md.
-bench: test-packages build
+bench: test-packages build web web-modules
 	@tools/need-packages.sh libbenchmark-dev libssl-dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DREFRACTION_BENCH=ON \
 	      -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/run_bench.py $(BENCH_BUILD) \
-	    $(BENCH_BUILD)/firstframe.so $(BENCH_BUILD)/refraction docs/performance.md
+	    $(BENCH_BUILD)/firstframe.so $(BENCH_BUILD)/refraction docs/performance.md \
+	    --page $(WEB_BUILD)/refraction.html
 
 # A Debian package of the program, in $(BUILD)/.
 package: run-packages build
@@ -95,6 +102,16 @@ web-packages:
 web: web-packages
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The node modules of the browser tests: puppeteer-core, as the lock file
+# pins it (it brings no browser; the tests run Debian's chromium).
+.PHONY: web-modules web-screenshot
+web-modules: test-packages
+	cd tests/web && npm ci --no-audit --no-fund
+
+# The README's picture of the browser page, as headless chromium shows it.
+web-screenshot: web web-modules
+	node tests/web/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

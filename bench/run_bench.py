@@ -4,7 +4,9 @@ things measured in the same run on the same machine, and writes it with a
 description of the machine to docs/performance.md.
 
 Run under a virtual X server: xvfb-run -a -s "-screen 0 1280x1024x24" \\
-    python3 bench/run_bench.py BENCH_BUILD_DIR FIRSTFRAME_SO PROGRAM [OUT.md]
+    python3 bench/run_bench.py BENCH_BUILD_DIR FIRSTFRAME_SO PROGRAM [OUT.md] [--page PAGE]
+With --page, the browser page is measured too, in headless chromium
+(bench/web_bench.mjs; tests/web needs its node modules, `npm ci` there).
 """
 import datetime
 import json
@@ -17,6 +19,8 @@ import time
 
 RUNS = 25  # start-ups of each program
 FRAME_PAIRS = 4000  # frames of each, in turn
+PAGE_LOADS = 15  # loads of the browser page
+PAGE_FRAMES = 300  # redraws of the browser page
 
 
 def gbench(cmd):
@@ -67,9 +71,23 @@ def machine(renderer):
             % (cpu, os.cpu_count(), platform.release(), debian, renderer))
 
 
+def web_figures(page):
+    """The browser page's size, first frame and frame time (web_bench.mjs)."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_bench.mjs")
+    out = subprocess.run(["node", script, page, str(PAGE_LOADS), str(PAGE_FRAMES)],
+                         check=True, capture_output=True, text=True).stdout
+    return json.loads(out.splitlines()[-1])
+
+
 def main():
-    build, preload, program = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
-    out_md = sys.argv[4] if len(sys.argv) > 4 else None
+    args = sys.argv[1:]
+    page = None
+    if "--page" in args:
+        i = args.index("--page")
+        page = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
+    build, preload, program = args[0], os.path.abspath(args[1]), args[2]
+    out_md = args[3] if len(args) > 3 else None
     bench = os.path.join(build, "bench")
     rows = []
 
@@ -93,6 +111,11 @@ def main():
     prog_us, floor_us = float(words[1]), float(words[3])
     rows.append(("Frame, display against the prepared floor", "%.0f us" % prog_us,
                  "%.0f us" % floor_us, prog_us / floor_us, "time", "<= 1.05", "<="))
+    web = web_figures(page) if page else None
+    if web:
+        rows.append(("Frame in the browser page, display to canvas, against the native frame",
+                     "%.0f us" % web["frame_us"], "native %.0f us" % prog_us,
+                     web["frame_us"] / prog_us, "time", "<= 1.5", "<="))
 
     binary = os.path.join(bench, "frame_instructions")
     per_frame = (instructions(binary, 101) - instructions(binary, 1)) / 100
@@ -128,6 +151,15 @@ def main():
     lines.append("The program's own work per frame, outside GL: %.0f instructions (callgrind), "
                  "about %.0f us when drawn into a do-nothing GL, or %.1f %% of the floor's frame."
                  % (per_frame, own_us, own_us / floor_us * 100))
+    if web:
+        kib = web["bytes"] / 1024
+        lines += ["", "The browser page (`make web`), in headless chromium:", "",
+                  "| Figure | Page | Target | Met |", "|---|---|---|---|",
+                  "| Size of the one file | %.0f KiB | <= 1024 KiB (aim 800 KiB) | %s |"
+                  % (kib, "yes" if kib <= 1024 else "no"),
+                  "| Navigation start to the first frame on the canvas, browser running "
+                  "| %.0f ms | <= 250 ms | %s |"
+                  % (web["first_frame_ms"], "yes" if web["first_frame_ms"] <= 250 else "no")]
     table = "\n".join(lines)
     print(table)
 
@@ -142,7 +174,7 @@ def main():
                     "start-ups; throughput ratios are the peer's time over "
                     "the program's, so above 1 means the program is faster.\n\n" % (FRAME_PAIRS, RUNS))
             f.write(table + "\n\n")
-            f.write("""What is compared:
+            f.write(("""What is compared:
 
 - **Frame**: `scene::display` as GLUT calls it, against a floor that issues the
   same GL calls of the same frame with the 128 glyph bitmaps prepared in advance
@@ -162,6 +194,14 @@ def main():
   `exec` to the process's end, the memory is its peak resident set.
 - **Instructions**: `frame_instructions` draws the frame into a do-nothing GL
   stand-in; callgrind's count for 101 frames less that for one, over 100.
+- **Browser page** (`bench/web_bench.mjs`, one headless chromium kept running):
+  the first frame is the median over %d reloads of the time from the start of
+  the navigation to the end of the animation frame that puts the first frame
+  on the canvas. A frame in the page is the animation-frame callback that runs
+  the program's display in WebAssembly (the software raster, then the copy of
+  the frame onto the canvas with `putImageData`), timed inside the page for
+  %d redraws asked for by `+` and `-` in turn (median; the page's clock counts
+  in steps of 0.1 ms). It is compared with the native program's frame above.
 
 The machines here are shared, and Mesa's software renderer draws with several
 threads: timed as whole Google Benchmark repetitions, the frame ratio moved
@@ -171,7 +211,7 @@ is a smaller share of the frame than that difference; the rest presumably
 comes from its code and tables sharing the caches with Mesa's drawing.
 Run `make bench` again on the machine that matters before drawing conclusions
 from small differences.
-""")
+""") % (PAGE_LOADS, PAGE_FRAMES))
 
 
 if __name__ == "__main__":
