@@ -109,22 +109,24 @@ export async function waitFrames(page, n, timeout = 20000) {
 }
 
 // Waits until the keys sent so far are drawn: the page draws on the next
-// animation frame after a key, so two animation frames after the last key
-// its frame is on the canvas, and data-frames no longer moves.
-export async function settle(page) {
-  await page.evaluate(() => new Promise((done) => {
+// animation frame after a key, so once data-frames has stayed the same for
+// three animation frames the frame of the last key is on the canvas. Gives
+// up waiting after limit milliseconds (the page may never come to rest).
+export async function settle(page, limit = 10000) {
+  await page.evaluate((limit) => new Promise((done) => {
     const canvas = document.getElementById('canvas');
+    const end = performance.now() + limit;
     let last = canvas.getAttribute('data-frames');
     let still = 0;
     const tick = () => {
       const now = canvas.getAttribute('data-frames');
       still = now === last ? still + 1 : 0;
       last = now;
-      if (still >= 3) done();
+      if (still >= 3 || performance.now() > end) done();
       else requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-  }));
+  }), limit);
 }
 
 // The canvas's pixels, RGBA, top row first, as a Buffer.

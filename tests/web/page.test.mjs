@@ -306,7 +306,7 @@ describe('held keys and buttons repeat', () => {
       await waitFrames(tab.page, 6, 5000);
       await hold.release(tab.page);
       // A step asked for just before the release may still be drawn.
-      await new Promise((r) => setTimeout(r, 100));
+      await settle(tab.page, 1000);
       const count = await frames(tab.page);
       await new Promise((r) => setTimeout(r, 600));
       assert.equal(await frames(tab.page), count, 'still stepping after the button was let go');
