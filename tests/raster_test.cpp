@@ -1,0 +1,453 @@
+// raster_test.cpp: the browser build's software raster, built natively: the
+// GL calls of the program drawn into the frame, and the program's own frames
+// drawn through it, checked as the window tests check the desktop build's.
+//
+// Depends on: web (raster.cpp, linked in place of GL), scene, shell, GoogleTest.
+#include "scene/scene.h"
+#include "shell/shell.h"
+#include "web/web.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::ostream &operator<<(std::ostream &os, const Rgb &c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+const Rgb black = {0, 0, 0};
+const Rgb white = {255, 255, 255};
+const Rgb red = {255, 0, 0};
+const Rgb material = {13, 13, 13};
+
+Rgb at(int x, int y) {
+    const unsigned char *p = web::frame() + (y * web::frame_width + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+bool near(Rgb a, Rgb b, int tol = 1) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+struct Pixel {
+    int x, y;
+    bool operator==(const Pixel &o) const { return x == o.x && y == o.y; }
+};
+
+std::ostream &operator<<(std::ostream &os, const Pixel &p) {
+    return os << "(" << p.x << ", " << p.y << ")";
+}
+
+// The pixels that are not black, row by row.
+std::vector<Pixel> lit() {
+    std::vector<Pixel> out;
+    for (int y = 0; y < web::frame_height; y++) {
+        for (int x = 0; x < web::frame_width; x++) {
+            if (!(at(x, y) == black)) {
+                out.push_back({x, y});
+            }
+        }
+    }
+    return out;
+}
+
+// The pixels of the box from (x0, y0) to (x1, y1), both included, row by row.
+std::vector<Pixel> box(int x0, int y0, int x1, int y1) {
+    std::vector<Pixel> out;
+    for (int y = y0; y <= y1; y++) {
+        for (int x = x0; x <= x1; x++) {
+            out.push_back({x, y});
+        }
+    }
+    return out;
+}
+
+// A fresh context with the program's pixel projection (shell::resize) and
+// drawing in white, blending off.
+void fresh() {
+    web::present = nullptr;
+    web::reset();
+    shell::resize(web::frame_width, web::frame_height);
+}
+
+void line(int x1, int y1, int x2, int y2, float width) {
+    glLineWidth(width);
+    glBegin(GL_LINES);
+    glVertex2i(x1, y1);
+    glVertex2i(x2, y2);
+    glEnd();
+}
+
+void point(int x, int y, float size) {
+    glPointSize(size);
+    glBegin(GL_POINTS);
+    glVertex2i(x, y);
+    glEnd();
+}
+
+// ---- State and frame ----
+
+TEST(RasterFrame, StartsBlackAndOpaque) {
+    web::reset();
+    const unsigned char *p = web::frame();
+    for (int i = 0; i < web::frame_width * web::frame_height; i++) {
+        ASSERT_EQ(p[4 * i], 0);
+        ASSERT_EQ(p[4 * i + 1], 0);
+        ASSERT_EQ(p[4 * i + 2], 0);
+        ASSERT_EQ(p[4 * i + 3], 255);
+    }
+}
+
+TEST(RasterFrame, ClearRoundsTheColourAndKeepsAlphaFull) {
+    fresh();
+    glClearColor(0.05f, 0.7f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(at(0, 0), (Rgb{13, 178, 255}));
+    EXPECT_EQ(at(799, 599), (Rgb{13, 178, 255}));
+    EXPECT_EQ(web::frame()[3], 255);
+}
+
+TEST(RasterFrame, FlushHandsTheFrameToThePage) {
+    fresh();
+    static int calls;
+    static const unsigned char *given;
+    calls = 0;
+    web::present = [](const unsigned char *rgba) {
+        calls++;
+        given = rgba;
+    };
+    glFlush();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(given, web::frame());
+    web::present = nullptr;
+    glFlush(); // draws nowhere
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(RasterFrame, ResetForgetsTheState) {
+    fresh();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4f(1, 0, 0, 1);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    web::reset();
+    EXPECT_EQ(at(5, 5), black);
+    shell::resize(web::frame_width, web::frame_height);
+    point(5, 5, 1);
+    EXPECT_EQ(at(5, 5), white); // white, blending off
+}
+
+// ---- Points ----
+
+TEST(RasterPoints, OneUnitIsOnePixel) {
+    fresh();
+    point(0, 0, 1);
+    point(799, 599, 1);
+    point(400, 300, 1);
+    point(800, 300, 1); // off the frame
+    point(-1, 300, 1);
+    EXPECT_EQ(lit(), (std::vector<Pixel>{{0, 0}, {400, 300}, {799, 599}}));
+}
+
+TEST(RasterPoints, OddSizesCentreOnThePixelEvenSizesGrowRightAndUp) {
+    fresh();
+    point(100, 100, 2);
+    EXPECT_EQ(lit(), box(100, 99, 101, 100));
+    fresh();
+    point(100, 100, 3);
+    EXPECT_EQ(lit(), box(99, 99, 101, 101));
+    fresh();
+    point(100, 100, 4);
+    EXPECT_EQ(lit(), box(99, 98, 102, 101));
+}
+
+TEST(RasterPoints, AWidePointAtTheEdgeShowsItsInnerPart) {
+    fresh();
+    point(-1, 10, 5);
+    EXPECT_EQ(lit(), box(0, 8, 1, 12));
+}
+
+// ---- Lines ----
+
+TEST(RasterLines, ThickHorizontalLineLeavesOutItsLastPixel) {
+    fresh();
+    line(10, 20, 20, 20, 3);
+    EXPECT_EQ(lit(), box(10, 19, 19, 21));
+    fresh();
+    line(20, 20, 10, 20, 3);
+    EXPECT_EQ(lit(), box(11, 19, 20, 21));
+}
+
+TEST(RasterLines, ThickVerticalLineLeavesOutItsLastPixel) {
+    fresh();
+    line(50, 10, 50, 20, 3);
+    EXPECT_EQ(lit(), box(49, 10, 51, 19));
+    fresh();
+    line(50, 20, 50, 10, 3);
+    EXPECT_EQ(lit(), box(49, 11, 51, 20));
+}
+
+TEST(RasterLines, DiagonalLineIsOnePixelAColumn) {
+    fresh();
+    line(100, 100, 110, 110, 1);
+    std::vector<Pixel> want;
+    for (int i = 0; i < 10; i++) {
+        want.push_back({100 + i, 100 + i});
+    }
+    EXPECT_EQ(lit(), want);
+}
+
+TEST(RasterLines, WidthRoundsToWholePixels) {
+    fresh();
+    line(10, 20, 20, 20, 2.6f);
+    EXPECT_EQ(lit(), box(10, 19, 19, 21));
+    fresh();
+    line(10, 20, 20, 20, 0.2f); // at least one pixel
+    EXPECT_EQ(lit(), box(10, 20, 19, 20));
+}
+
+// Where a long edge of a thick line passes through pixel centres, the centre
+// is drawn when the line lies right of the edge or above it.
+TEST(RasterLines, CentresOnALongEdgeGoToTheLeftOrBottomEdge) {
+    fresh();
+    line(10, 10, 20, 13, 3); // at x = 15 the line is at y = 11.5
+    EXPECT_EQ(at(15, 10), black);
+    EXPECT_EQ(at(15, 13), white);
+    fresh();
+    line(10, 13, 20, 10, 3);
+    EXPECT_EQ(at(15, 10), white);
+    EXPECT_EQ(at(15, 13), black);
+}
+
+TEST(RasterLines, OffTheWindowTheyAreCutAndAlongItsEdgeTheyKeepTheirWidth) {
+    fresh();
+    line(-100, 300, 900, 300, 3);
+    EXPECT_EQ(lit(), box(0, 299, 799, 301));
+    fresh();
+    line(-1, 100, -1, 200, 3); // centre just off the left edge
+    EXPECT_EQ(lit(), box(0, 100, 0, 199));
+    fresh();
+    line(400, 300, 400 + 171887, 0, 3); // as steep a ray as the diagram draws
+    EXPECT_EQ(at(400, 300), white);
+    EXPECT_EQ(at(799, 299), white);
+}
+
+// ---- Polygons ----
+
+TEST(RasterPolygons, TheMaterialQuadStartsBelowTheBoundary) {
+    fresh();
+    glBegin(GL_QUADS);
+    glVertex2i(0, 300);
+    glVertex2i(800, 300);
+    glVertex2i(800, 600);
+    glVertex2i(0, 600);
+    glEnd();
+    EXPECT_EQ(lit(), box(0, 301, 799, 599));
+}
+
+TEST(RasterPolygons, TrianglesSharingAnEdgeNeitherOverlapNorLeaveGaps) {
+    fresh();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex2i(10, 10);
+    glVertex2i(60, 13);
+    glVertex2i(17, 50);
+    glVertex2i(60, 13);
+    glVertex2i(17, 50);
+    glVertex2i(70, 45);
+    glEnd();
+    std::vector<Pixel> on = lit();
+    ASSERT_FALSE(on.empty());
+    for (const Pixel &p : on) {
+        ASSERT_EQ(at(p.x, p.y), (Rgb{128, 128, 128})) << p;
+    }
+    // Every pixel along the shared edge's middle is covered once.
+    for (int y = 20; y <= 40; y++) {
+        int x = 60 - (60 - 17) * (y - 13) / (50 - 13);
+        EXPECT_EQ(at(x, y), (Rgb{128, 128, 128})) << x << ", " << y;
+    }
+}
+
+// ---- Blending ----
+
+TEST(RasterBlending, AdditiveBlendingClipsAtFullIntensity) {
+    fresh();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
+    point(1, 1, 1);
+    point(2, 2, 1);
+    point(2, 2, 1);
+    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    point(1, 1, 1);
+    EXPECT_EQ(at(1, 1), (Rgb{255, 178, 178}));
+    EXPECT_EQ(at(2, 2), white);
+}
+
+TEST(RasterBlending, WithoutBlendingTheLastColourStays) {
+    fresh();
+    glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
+    point(1, 1, 1);
+    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+    point(1, 1, 1);
+    EXPECT_EQ(at(1, 1), (Rgb{0, 0, 255}));
+}
+
+// ---- Bitmaps ----
+
+TEST(RasterBitmaps, RowsRunUpFromTheRasterPositionInItsColour) {
+    fresh();
+    const GLubyte bits[8] = {0x81, 0, 0, 0, 0x40, 0, 0, 0}; // 4-byte rows
+    glColor4f(1, 0, 0, 1);
+    glRasterPos2i(10, 20);
+    glColor4f(0, 0, 1, 1); // after the raster position: not its colour
+    glBitmap(8, 2, 0, 0, 8, 0, bits);
+    EXPECT_EQ(lit(), (std::vector<Pixel>{{11, 19}, {10, 20}, {17, 20}}));
+    EXPECT_EQ(at(10, 20), red);
+    // The move of 8 pixels took the raster position along.
+    glBitmap(8, 2, 0, 0, 8, 0, bits);
+    EXPECT_EQ(at(18, 20), red);
+    EXPECT_EQ(at(19, 19), red);
+}
+
+TEST(RasterBitmaps, UnpackAlignmentSetsTheRowLength) {
+    fresh();
+    const GLubyte bits[2] = {0x80, 0x40};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glRasterPos2i(10, 20);
+    glBitmap(2, 2, 0, 0, 0, 0, bits);
+    EXPECT_EQ(lit(), (std::vector<Pixel>{{11, 19}, {10, 20}}));
+}
+
+TEST(RasterBitmaps, OriginMovesTheCornerAndPartsOffTheFrameAreCut) {
+    fresh();
+    const GLubyte bits[8] = {0xff, 0, 0, 0, 0xff, 0, 0, 0};
+    glRasterPos2i(0, 599);
+    glBitmap(8, 2, 2.0f, 1.0f, 0, 0, bits);
+    // Two pixels left of and one below the raster position, on screen.
+    EXPECT_EQ(lit(), box(0, 599, 5, 599));
+}
+
+TEST(RasterBitmaps, OutsideTheViewTheRasterPositionIsInvalid) {
+    fresh();
+    const GLubyte bits[4] = {0xff, 0, 0, 0};
+    glRasterPos2i(800, 10);
+    glBitmap(8, 1, 0, 0, -100, 0, bits);
+    EXPECT_TRUE(lit().empty());
+    glRasterPos2i(799, 10);
+    glBitmap(1, 1, 0, 0, 0, 0, bits);
+    EXPECT_EQ(lit(), (std::vector<Pixel>{{799, 10}}));
+}
+
+// ---- The program's frames ----
+
+// The program's start: scene state, additive blending, pixel projection,
+// then frames drawn as GLUT would ask for them.
+void program_frame(double n, double angle, int mode) {
+    fresh();
+    shell::start_state();
+    shell::en = n;
+    shell::th = angle;
+    shell::mn = mode;
+    shell::init();
+    shell::resize(web::frame_width, web::frame_height);
+    scene::display();
+}
+
+// The checks of the window test's start frame, on the frame drawn here.
+TEST(RasterProgram, StartFrameAsTheWindowShowsIt) {
+    program_frame(1.33, 45.0, 1);
+    for (Pixel p : {Pixel{50, 550}, Pixel{790, 310}, Pixel{300, 590}}) {
+        EXPECT_EQ(at(p.x, p.y), material) << p;
+    }
+    for (Pixel p : {Pixel{750, 250}, Pixel{50, 200}, Pixel{600, 120}}) {
+        EXPECT_EQ(at(p.x, p.y), black) << p;
+    }
+    EXPECT_EQ(at(400, 300).r, 255); // the dot
+    EXPECT_EQ(at(400, 299), red);
+    for (Pixel p : {Pixel{250, 150}, Pixel{150, 50}, Pixel{350, 250}}) {
+        EXPECT_EQ(at(p.x, p.y), red) << p; // the incident ray
+    }
+    for (Pixel p : {Pixel{550, 150}, Pixel{650, 50}}) {
+        EXPECT_TRUE(near(at(p.x, p.y), {42, 0, 0})) << p << at(p.x, p.y); // reflected
+    }
+    EXPECT_TRUE(near(at(494, 450), {255, 13, 13})) << at(494, 450); // refracted
+    // The arrowhead's barbs end at (213, 120) and (220, 113), within a pixel.
+    for (Pixel end : {Pixel{213, 120}, Pixel{220, 113}}) {
+        bool found = false;
+        for (Pixel p : box(end.x - 1, end.y - 1, end.x + 1, end.y + 1)) {
+            found = found || at(p.x, p.y) == red;
+        }
+        EXPECT_TRUE(found) << end;
+    }
+    EXPECT_EQ(at(214, 112), black); // the head is open
+}
+
+TEST(RasterProgram, PanelTextInGreyAndTheRayAddedOverIt) {
+    program_frame(1.33, 45.0, 1);
+    const Rgb grey = {178, 178, 178};
+    int greys = 0;
+    for (Pixel p : box(144, 1, 799, 80)) {
+        Rgb c = at(p.x, p.y);
+        greys += c == grey;
+        ASSERT_TRUE(c == black || c == grey || c.r > c.g) << p << c;
+    }
+    EXPECT_GT(greys, 1500);
+    bool crossed = false;
+    for (Pixel p : box(140, 49, 170, 64)) {
+        crossed = crossed || at(p.x, p.y) == (Rgb{255, 178, 178});
+    }
+    EXPECT_TRUE(crossed);
+    for (Pixel p : box(0, 120, 60, 290)) {
+        ASSERT_EQ(at(p.x, p.y), black) << p;
+    }
+}
+
+TEST(RasterProgram, TotalReflectionLeavesTheAirAboveDark) {
+    program_frame(1.33, 48.8, 2);
+    for (Pixel p : box(402, 100, 799, 290)) {
+        ASSERT_EQ(at(p.x, p.y), black) << p;
+    }
+    bool full = false;
+    for (Pixel p : box(540, 430, 560, 470)) {
+        full = full || at(p.x, p.y) == (Rgb{255, 13, 13});
+    }
+    EXPECT_TRUE(full);
+    // Mode 2 below the critical angle: the refracted ray rises into the air.
+    program_frame(1.33, 30.0, 2);
+    bool up = false;
+    for (Pixel p : box(402, 100, 799, 290)) {
+        up = up || (at(p.x, p.y).r > 100 && at(p.x, p.y).g == 0);
+    }
+    EXPECT_TRUE(up);
+}
+
+TEST(RasterProgram, EachFrameIsHandedOnceAndTheSameEveryTime) {
+    static int calls;
+    static std::vector<unsigned char> last;
+    calls = 0;
+    program_frame(2.5, 70.3, 1);
+    std::vector<unsigned char> first(web::frame(),
+                                     web::frame() + web::frame_width * web::frame_height * 4);
+    web::present = [](const unsigned char *rgba) {
+        calls++;
+        last.assign(rgba, rgba + web::frame_width * web::frame_height * 4);
+    };
+    scene::display();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(last, first);
+    web::present = nullptr;
+}
+
+} // namespace

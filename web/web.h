@@ -1,0 +1,33 @@
+// web.h: what the browser build puts in place of the system's GL and GLUT.
+//
+// The GL 1.x calls the program makes are drawn in software into one
+// 800 x 600 RGBA frame (raster.cpp, plain C++ that also builds natively for
+// its unit tests); each glFlush hands the frame to the page. The GLUT calls
+// run on the browser's event loop with the page's canvas as the window
+// (glut.cpp, browser build only).
+//
+// Depends on: the GL and GLUT headers (for the signatures), the C runtime;
+// glut.cpp also on emscripten's html5 interface.
+#ifndef WEB_WEB_H
+#define WEB_WEB_H
+
+namespace web {
+
+// Size of the frame, in pixels.
+const int frame_width = 800;
+const int frame_height = 600;
+
+// The frame: frame_width x frame_height pixels of 4 bytes (R, G, B, A),
+// the top row first, as a canvas takes them. Alpha is always 255.
+const unsigned char *frame();
+
+// Called by glFlush with the finished frame; null draws nowhere.
+extern void (*present)(const unsigned char *rgba);
+
+// Puts the GL state back as a fresh context has it and clears the frame
+// to black (for tests).
+void reset();
+
+} // namespace web
+
+#endif
