@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -204,6 +206,39 @@ TEST(RasterLines, DiagonalLineIsOnePixelAColumn) {
         want.push_back({100 + i, 100 + i});
     }
     EXPECT_EQ(lit(), want);
+}
+
+// A width-3 line in each of the eight octants: every step along its major
+// axis, from the first end up to but not including the last, lights the
+// three pixels across it nearest the line. The slopes 8/21 and 21/8 never
+// pass exactly between two pixel centres, so no tie rule enters.
+TEST(RasterLines, ThickLinesInAllEightOctants) {
+    const int ends[8][2] = {{21, 8},   {8, 21},   {-8, 21}, {-21, 8},
+                            {-21, -8}, {-8, -21}, {8, -21}, {21, -8}};
+    for (const auto &d : ends) {
+        SCOPED_TRACE(testing::Message() << "towards (" << d[0] << ", " << d[1] << ")");
+        fresh();
+        line(400, 300, 400 + d[0], 300 + d[1], 3);
+        bool x_major = std::abs(d[0]) > std::abs(d[1]);
+        int steps = x_major ? std::abs(d[0]) : std::abs(d[1]);
+        std::vector<Pixel> want;
+        for (int i = 0; i < steps; i++) {
+            double major = i * (x_major ? (d[0] > 0 ? 1 : -1) : (d[1] > 0 ? 1 : -1));
+            double minor = major * (x_major ? double(d[1]) / d[0] : double(d[0]) / d[1]);
+            int m = static_cast<int>(std::lround(minor));
+            for (int k = -1; k <= 1; k++) {
+                int x = 400 + static_cast<int>(x_major ? major : m + k);
+                int y = 300 + static_cast<int>(x_major ? m + k : major);
+                want.push_back({x, y});
+            }
+        }
+        std::vector<Pixel> got = lit();
+        auto by_row = [](const Pixel &a, const Pixel &b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        };
+        std::sort(want.begin(), want.end(), by_row);
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST(RasterLines, WidthRoundsToWholePixels) {
