@@ -39,6 +39,7 @@ function instrument() {
   });
 }
 
+// The middle value (or the mean of the two middle values).
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = sorted.length >> 1;

@@ -13,8 +13,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-export const WIDTH = 800;
-export const HEIGHT = 600;
+export const WIDTH = 800; // the canvas, in pixels
 export const TITLE = 'Reflection/Refraction of Light';
 export const HELP = [
   '[+/-] to change refractive index n',

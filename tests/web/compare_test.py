@@ -13,6 +13,9 @@ to OUT_DIR as PNG files.
 Run under xvfb-run (never on the user's display):
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 compare_test.py PROGRAM PAGE OUT_DIR
 REFRACTION_STORM_SEED repeats a storm (each run prints its seed).
+
+Depends on: tests/window/window_test.py (Program, Image), frames.mjs (node,
+chromium), xdotool, xwd.
 """
 import json
 import os
@@ -63,6 +66,7 @@ PANEL_BOXES = [(x, 16 * k + 1, x + 8 * n - 1, 16 * k + 16) for x, k, n in PANEL_
 
 
 def keys(key, n=1):
+    """n presses of a key, as actions."""
     return [("key", key)] * n
 
 
@@ -111,10 +115,12 @@ def rgb_of_rgba(rgba):
 
 
 def rgb_of_image(img):
+    """RGB bytes of a window's pixels as xwd gave them."""
     return bytes(c for row in img.rows for p in row for c in p)
 
 
 def image_of_rgb(rgb):
+    """An Image of RGB bytes, for its PNG."""
     img = Image.__new__(Image)
     img.width, img.height = WIDTH, HEIGHT
     img.rows = [[tuple(rgb[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3]) for x in range(WIDTH)]
@@ -123,6 +129,7 @@ def image_of_rgb(rgb):
 
 
 def in_panel_text(x, y):
+    """Whether pixel (x, y) lies in a box of the panel's text."""
     return any(x0 <= x <= x1 and y0 <= y <= y1 for x0, y0, x1, y1 in PANEL_BOXES)
 
 

@@ -13,7 +13,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import {
-  BUTTON_KEYS, HELP, TITLE, buttonCentre, frameHash, frames, launch, messages, newTab,
+  HELP, TITLE, WIDTH, buttonCentre, frameHash, frames, launch, messages, newTab,
   pressKeys, readFrame, settle, shown, tap, waitFrames,
 } from './browser.mjs';
 
@@ -64,8 +64,8 @@ function changedBoxes(a, b) {
   for (const [name, [x0, y0, x1, y1]] of Object.entries(BOXES)) {
     let differs = false;
     for (let y = y0; y <= y1 && !differs; y++) {
-      const start = (y * 800 + x0) * 4;
-      const end = (y * 800 + x1 + 1) * 4;
+      const start = (y * WIDTH + x0) * 4;
+      const end = (y * WIDTH + x1 + 1) * 4;
       differs = !a.subarray(start, end).equals(b.subarray(start, end));
     }
     if (differs) changed.push(name);
@@ -75,7 +75,7 @@ function changedBoxes(a, b) {
 
 // Pixel at (x, y) of an RGBA frame, as [r, g, b].
 function pixel(frame, x, y) {
-  const i = (y * 800 + x) * 4;
+  const i = (y * WIDTH + x) * 4;
   return [frame[i], frame[i + 1], frame[i + 2]];
 }
 
@@ -121,7 +121,7 @@ describe('start', () => {
     assert.deepEqual(pixel(frame, 750, 250), [0, 0, 0]); // the air
     let grey = 0; // the panel's text, in grey 0.7
     for (let y = 1; y <= 80; y++) {
-      for (let x = 144; x < 800; x++) grey += pixel(frame, x, y).every((c) => c === 178);
+      for (let x = 144; x < WIDTH; x++) grey += pixel(frame, x, y).every((c) => c === 178);
     }
     assert.ok(grey > 1500, `${grey} grey text pixels in the panel`);
     assert.deepEqual(messages(tab, 'log').filter((t) => HELP.includes(t)), HELP);
