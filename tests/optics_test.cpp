@@ -21,7 +21,8 @@ struct OpticsCase {
     const char *refraction, *perpendicular, *parallel; // as the panel prints them
 };
 
-// Refraction angle and reflectances (squares in percent), each "%5.1f".
+// Refraction angle and reflectances (squares in percent), each "%5.1f",
+// as the panel prints them.
 TEST(Fresnel, MatchesThePrintedTable) {
     const OpticsCase cases[] = {
         {1, 1.33, 45.0, " 32.1", "  5.2", "  0.3"},
@@ -34,25 +35,10 @@ TEST(Fresnel, MatchesThePrintedTable) {
         // Just past the threshold: the sine of the refraction angle would
         // be 0.999948, which already counts as total reflection.
         {2, 1.45, 43.6, " 90.0", "100.0", "100.0"},
-    };
-    for (const OpticsCase &c : cases) {
-        SCOPED_TRACE(format("n %.2f", c.n) + format(" angle %.1f", c.angle) +
-                     format(" mode %.0f", c.mode));
-        reach(c.n, c.angle, c.mode);
-        optics::fresnel();
-        EXPECT_EQ(format("%5.1f", shell::th1), c.refraction);
-        EXPECT_EQ(format("%5.1f", shell::rs * shell::rs * 100), c.perpendicular);
-        EXPECT_EQ(format("%5.1f", shell::rp * shell::rp * 100), c.parallel);
-        EXPECT_DOUBLE_EQ(shell::t, shell::th * pi / 180);
-    }
-}
-
-// Textbook values for glass (n = 1.5), and total
-// reflection in diamond (n = 2.42) above its critical angle of 24.4 degrees.
-// REF: E. Hecht, Optics, 4.6 and 4.7; the reflectances of glass at 45
-// degrees and at grazing exit, and Brewster's angle tan(theta) = n.
-TEST(Fresnel, AgreesWithKnownValues) {
-    const OpticsCase cases[] = {
+        // Textbook values for glass (n = 1.5) and diamond (n = 2.42).
+        // REF: E. Hecht, Optics, 4.6 and 4.7: the reflectances of glass at 45
+        // degrees, Brewster's angle tan(theta) = n, the critical angle
+        // sin(theta) = 1 / n (41.8 for glass, 24.4 for diamond).
         {1, 1.50, 45.0, " 28.1", "  9.2", "  0.8"}, // glass, from the air
         {1, 1.50, 56.3, " 33.7", " 14.8", "  0.0"}, // Brewster's angle of glass
         {2, 1.50, 41.8, " 88.9", " 93.1", " 85.1"}, // just below glass's critical angle
@@ -66,6 +52,7 @@ TEST(Fresnel, AgreesWithKnownValues) {
         EXPECT_EQ(format("%5.1f", shell::th1), c.refraction);
         EXPECT_EQ(format("%5.1f", shell::rs * shell::rs * 100), c.perpendicular);
         EXPECT_EQ(format("%5.1f", shell::rp * shell::rp * 100), c.parallel);
+        EXPECT_DOUBLE_EQ(shell::t, shell::th * pi / 180);
     }
 }
 
