@@ -245,8 +245,10 @@ class CompareTest(unittest.TestCase):
         for line in out.splitlines():
             report = json.loads(line)
             cls.reports[report["name"]] = report
-            with open(os.path.join(OUT_DIR, report["name"] + ".rgba"), "rb") as f:
+            raw = os.path.join(OUT_DIR, report["name"] + ".rgba")
+            with open(raw, "rb") as f:
                 cls.web[report["name"]] = rgb_of_rgba(f.read())
+            os.remove(raw)
 
     def check_case(self, name):
         actions = self.cases[name]
