@@ -171,6 +171,13 @@ result "mmdebstrap makes a minimal Debian 12" "$s" mmdebstrap
 # The first root: a developer's machine.
 new_root dev
 dev="$work/dev"
+# NOTE: it reaches the package registries as this machine does, so it trusts
+# the certificate authorities this machine adds to Debian's own (a proxy's,
+# say); the tests install ca-certificates, which takes them in.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$dev/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$dev/usr/local/share/ca-certificates/"
+fi
 git clone --quiet --no-hardlinks "$repo" "$dev/root/refraction"
 as_root "$dev" 'useradd --create-home --shell /bin/bash student'
 student="$(as_root "$dev" 'echo "$(id -u student):$(id -g student)"')"
