@@ -179,8 +179,41 @@ void span(int r, int64_t c0, int64_t c1, const int *rgba) {
     if (c1 > frame_width - 1) {
         c1 = frame_width - 1;
     }
-    for (int64_t c = c0; c <= c1; c++) {
-        fragment(static_cast<int>(c), r, rgba);
+    unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c0) * 4;
+    unsigned char *end = pixels + (static_cast<long>(r) * frame_width + c1 + 1) * 4;
+    if (!gl.blend) {
+        for (; p < end; p += 4) {
+            p[0] = static_cast<unsigned char>(rgba[0]);
+            p[1] = static_cast<unsigned char>(rgba[1]);
+            p[2] = static_cast<unsigned char>(rgba[2]);
+            p[3] = 255;
+        }
+    } else if (gl.blend_src == GL_SRC_ALPHA && gl.blend_dst == GL_ONE) {
+        // NOTE: the program's additive blending, the one mode every frame
+        // uses, runs without the general factors: the source's share is the
+        // same for the whole run, and d times a factor of 255 is d. The
+        // three channels are added at once as the bytes of one 32-bit word,
+        // each clipped at 255: the low seven bits of every byte are added
+        // apart, and a carry out of a byte's top bit fills that byte. The
+        // alpha byte adds 0 to 255 and stays 255.
+        unsigned char share[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 3; k++) {
+            share[k] = static_cast<unsigned char>(mul8(rgba[k], rgba[3]));
+        }
+        uint32_t a;
+        std::memcpy(&a, share, 4);
+        for (; p < end; p += 4) {
+            uint32_t d;
+            std::memcpy(&d, p, 4);
+            uint32_t low = (d & 0x7f7f7f7fu) + (a & 0x7f7f7f7fu);
+            uint32_t carry = ((d & a) | ((d | a) & low)) & 0x80808080u;
+            uint32_t sum = (low ^ ((d ^ a) & 0x80808080u)) | ((carry >> 7) * 0xffu);
+            std::memcpy(p, &sum, 4);
+        }
+    } else {
+        for (int64_t c = c0; c <= c1; c++) {
+            fragment(static_cast<int>(c), r, rgba);
+        }
     }
 }
 
@@ -502,18 +535,26 @@ void fill_convex(const Fixed *v, int n, const int *rgba) {
         ay[i] = a.y;
         tie[i] = tie_drawn(nx[i], ny[i]);
     }
+    // Along a row each edge's e is a c + b for column c, so the columns
+    // inside all edges form one run, found exactly in integers.
     for (int64_t r = r0; r <= r1; r++) {
         int64_t y = r * fixed_one;
-        for (int64_t c = c0; c <= c1; c++) {
-            int64_t x = c * fixed_one;
-            bool in = true;
-            for (int i = 0; i < n && in; i++) {
-                int64_t e = nx[i] * (x - ax[i]) + ny[i] * (y - ay[i]);
-                in = e > 0 || (e == 0 && tie[i]);
+        int64_t lo = c0, hi = c1;
+        for (int i = 0; i < n && lo <= hi; i++) {
+            int64_t a = nx[i] * fixed_one;
+            int64_t b = ny[i] * (y - ay[i]) - nx[i] * ax[i];
+            if (a > 0) { // inside from the column where e turns positive
+                int64_t first = tie[i] ? ceil_div(-b, a) : floor_div(-b, a) + 1;
+                lo = first > lo ? first : lo;
+            } else if (a < 0) { // inside up to the column where e stops positive
+                int64_t last = tie[i] ? floor_div(b, -a) : ceil_div(b, -a) - 1;
+                hi = last < hi ? last : hi;
+            } else if (!(b > 0 || (b == 0 && tie[i]))) {
+                hi = lo - 1;
             }
-            if (in) {
-                fragment(static_cast<int>(c), static_cast<int>(r), rgba);
-            }
+        }
+        if (lo <= hi) {
+            span(static_cast<int>(r), lo, hi, rgba);
         }
     }
 }
