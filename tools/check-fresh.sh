@@ -8,7 +8,7 @@
 # (Debian's mirrors). Logs go to build-fresh/ in the tree.
 # Usage: tools/check-fresh.sh
 #
-# Depends on: mmdebstrap, git, chroot, mount, umount, findmnt, setsid.
+# Depends on: mmdebstrap, git, unshare, mount, umount, findmnt, setsid.
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -112,15 +112,22 @@ new_root() {
 # in_root ROOT WHO COMMAND: sets argv to run a shell command inside a root as
 # WHO (root, or the ordinary user "student"), in the home folder and with the
 # bare environment of a fresh login.
+# NOTE: the root is entered with pivot_root in mount and process namespaces of
+# its own, not with chroot: Chromium's sandbox makes a user namespace, which
+# the kernel refuses to a chrooted process, as it never would on a real
+# machine. When the command ends, so does everything it started there.
+enter='mount --rbind "$1" "$1" && cd "$1" && pivot_root . mnt && cd / &&
+    umount -l /mnt && shift && exec "$@"'
 in_root() {
+    local who
     if [ "$2" = root ]; then
-        argv=(chroot "$1" /usr/bin/env -i HOME=/root USER=root LOGNAME=root
-            PATH="$root_path" TERM=dumb /bin/sh -c "cd && $3")
+        who=(/usr/bin/env -i HOME=/root USER=root LOGNAME=root PATH="$root_path")
     else
-        argv=(chroot --userspec="$student" --groups="${student#*:}" "$1" /usr/bin/env -i
-            HOME=/home/student USER=student LOGNAME=student PATH="$user_path" TERM=dumb
-            /bin/sh -c "cd && $3")
+        who=(/usr/bin/setpriv --reuid="${student%:*}" --regid="${student#*:}" --clear-groups
+            /usr/bin/env -i HOME=/home/student USER=student LOGNAME=student PATH="$user_path")
     fi
+    argv=(unshare --mount --propagation private --pid --fork /bin/sh -c "$enter" enter "$1"
+        "${who[@]}" TERM=dumb /bin/sh -c "cd && $3")
 }
 
 # as_root ROOT COMMAND: runs a shell command as root inside a root.
