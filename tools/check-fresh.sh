@@ -115,9 +115,11 @@ new_root() {
 # NOTE: the root is entered with pivot_root in mount and process namespaces of
 # its own, not with chroot: Chromium's sandbox makes a user namespace, which
 # the kernel refuses to a chrooted process, as it never would on a real
-# machine. When the command ends, so does everything it started there.
+# machine. When the command ends, so does everything it started there. The
+# root gets a /proc of its own process namespace (LeakSanitizer finds its
+# threads there by their ids).
 enter='mount --rbind "$1" "$1" && cd "$1" && pivot_root . mnt && cd / &&
-    umount -l /mnt && shift && exec "$@"'
+    umount -l /mnt && mount -t proc proc /proc && shift && exec "$@"'
 in_root() {
     local who
     if [ "$2" = root ]; then
