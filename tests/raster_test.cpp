@@ -180,22 +180,26 @@ TEST(RasterPoints, AWidePointAtTheEdgeShowsItsInnerPart) {
 
 // ---- Lines ----
 
-TEST(RasterLines, ThickHorizontalLineLeavesOutItsLastPixel) {
-    fresh();
-    line(10, 20, 20, 20, 3);
-    EXPECT_EQ(lit(), box(10, 19, 19, 21));
-    fresh();
-    line(20, 20, 10, 20, 3);
-    EXPECT_EQ(lit(), box(11, 19, 20, 21));
-}
-
-TEST(RasterLines, ThickVerticalLineLeavesOutItsLastPixel) {
-    fresh();
-    line(50, 10, 50, 20, 3);
-    EXPECT_EQ(lit(), box(49, 10, 51, 19));
-    fresh();
-    line(50, 20, 50, 10, 3);
-    EXPECT_EQ(lit(), box(49, 11, 51, 20));
+// Horizontal and vertical width-3 lines, each way: the first end's pixels
+// are drawn, the last end's are not.
+TEST(RasterLines, ThickAxisLinesLeaveOutTheirLastPixel) {
+    struct Case {
+        int x1, y1, x2, y2;
+        int bx0, by0, bx1, by1; // the box the line fills
+    };
+    const Case cases[] = {
+        {10, 20, 20, 20, 10, 19, 19, 21},
+        {20, 20, 10, 20, 11, 19, 20, 21},
+        {50, 10, 50, 20, 49, 10, 51, 19},
+        {50, 20, 50, 10, 49, 11, 51, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
+        fresh();
+        line(c.x1, c.y1, c.x2, c.y2, 3);
+        EXPECT_EQ(lit(), box(c.bx0, c.by0, c.bx1, c.by1));
+    }
 }
 
 TEST(RasterLines, DiagonalLineIsOnePixelAColumn) {

@@ -47,27 +47,11 @@ student=
 passed=0
 failed=0
 
-# Ends, by id, whatever still runs inside one of the roots (nothing else can
-# have its root there): a process left there keeps its mounts busy.
-end_processes_in() {
-    local root="$1" signal pid
-    for signal in TERM KILL; do
-        for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-            if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ]; then
-                kill "-$signal" "$pid" 2>/dev/null || true
-            fi
-        done
-        sleep 1
-    done
-}
-
 # Unmounts what this script mounted, newest first, then removes the work
-# folder, but only once nothing at all is mounted below it.
+# folder, but only once nothing at all is mounted below it. Nothing is left
+# running in the roots: each command ends with its own process namespace.
 cleanup() {
     local i
-    for root in "$work/dev" "$work/bare"; do
-        [ -d "$root" ] && end_processes_in "$root"
-    done
     for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
         umount "${mounted[i]}" || echo "could not unmount ${mounted[i]}" >&2
     done

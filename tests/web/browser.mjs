@@ -128,9 +128,11 @@ export async function settle(page, limit = 10000) {
   }), limit);
 }
 
-// The canvas's pixels, RGBA, top row first, as a Buffer.
-export async function readFrame(page) {
-  const b64 = await page.evaluate(() => {
+// Reads the canvas's pixels (RGBA, top row first) inside the page and
+// returns them as base64, or, with hash set, only their hash (FNV-1a over
+// 32-bit words), to tell frames apart without carrying them out of the page.
+function canvasPixels(page, hash) {
+  return page.evaluate((hash) => {
     const canvas = document.getElementById('canvas');
     const copy = document.createElement('canvas');
     copy.width = canvas.width;
@@ -138,30 +140,28 @@ export async function readFrame(page) {
     const ctx = copy.getContext('2d');
     ctx.drawImage(canvas, 0, 0);
     const data = ctx.getImageData(0, 0, copy.width, copy.height).data;
+    if (hash) {
+      const words = new Uint32Array(data.buffer);
+      let h = 0x811c9dc5;
+      for (let i = 0; i < words.length; i++) h = Math.imul(h ^ words[i], 0x01000193) >>> 0;
+      return h.toString(16);
+    }
     let s = '';
     for (let i = 0; i < data.length; i += 0x8000) {
       s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     }
     return btoa(s);
-  });
-  return Buffer.from(b64, 'base64');
+  }, hash);
 }
 
-// A hash of the canvas's pixels (FNV-1a over 32-bit words), to tell frames
-// apart without carrying them out of the page.
+// The canvas's pixels, RGBA, top row first, as a Buffer.
+export async function readFrame(page) {
+  return Buffer.from(await canvasPixels(page, false), 'base64');
+}
+
+// A hash of the canvas's pixels.
 export async function frameHash(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    const copy = document.createElement('canvas');
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const ctx = copy.getContext('2d');
-    ctx.drawImage(canvas, 0, 0);
-    const words = new Uint32Array(ctx.getImageData(0, 0, copy.width, copy.height).data.buffer);
-    let h = 0x811c9dc5;
-    for (let i = 0; i < words.length; i++) h = Math.imul(h ^ words[i], 0x01000193) >>> 0;
-    return h.toString(16);
-  });
+  return canvasPixels(page, true);
 }
 
 // Presses each key in turn (puppeteer key names).
