@@ -181,15 +181,22 @@ const KEY_EVENTS = {
 // (a finger on the key's on-screen button, lifted; the tab takes touch), in
 // order and quickly: the protocol's messages go out in batches, each batch
 // without waiting for the page to answer message by message.
+// NOTE: a batch holds actions of one kind only. Keys and touches reach the
+// page by different roads, so a tap sent just before a key, unanswered, can
+// arrive after it.
 export async function sendActions(page, actions) {
   const session = await page.createCDPSession();
   const centres = {};
   for (const key of BUTTON_KEYS) centres[key] = await buttonCentre(page, key);
   const send = (params) => session.send(params.touchPoints ? 'Input.dispatchTouchEvent'
     : 'Input.dispatchKeyEvent', params);
-  for (let i = 0; i < actions.length; i += 32) {
+  for (let i = 0; i < actions.length;) {
+    let end = i + 1;
+    while (end < actions.length && end - i < 32 && actions[end][0] === actions[i][0]) end++;
+    const batch = actions.slice(i, end);
+    i = end;
     const sent = [];
-    for (const [kind, key] of actions.slice(i, i + 32)) {
+    for (const [kind, key] of batch) {
       if (kind === 'key') {
         const [code, keyCode] = KEY_EVENTS[key];
         const text = key.length === 1 ? key : undefined;
