@@ -23,27 +23,42 @@ static const double pi = 3.14159265358979;
 // keeps the refraction angle below about 89.2 degrees otherwise.
 static const double total_reflection_sine = 0.9999;
 
-// Recomputes the refraction angle and both reflection coefficients. In total
-// reflection t1 is left as it was, th1 is 90 and both coefficients are 1.
-void fresnel() {
-    using namespace shell;
-    t = th * pi / 180;
-    double s = std::sin(t);
+// The refraction angle and both reflection coefficients of one setting.
+Optics refract(double en, double th, int mn) {
+    Optics o = {};
+    o.t = th * pi / 180;
+    double s = std::sin(o.t);
     if (mn == 1) {
         s = s / en; // air into the material
     } else {
         s = s * en; // material into air: total reflection is possible
     }
     if (s > total_reflection_sine) {
-        th1 = 90.0;
-        rs = 1.0;
-        rp = 1.0;
-        return;
+        o.th1 = 90.0;
+        o.rs = 1.0;
+        o.rp = 1.0;
+        o.total = true;
+        return o;
     }
-    t1 = std::atan(s / std::sqrt(1 - s * s));
-    th1 = 180 * t1 / pi;
-    rs = -std::sin(t - t1) / std::sin(t + t1);
-    rp = -std::tan(t - t1) / std::tan(t + t1);
+    o.t1 = std::atan(s / std::sqrt(1 - s * s));
+    o.th1 = 180 * o.t1 / pi;
+    o.rs = -std::sin(o.t - o.t1) / std::sin(o.t + o.t1);
+    o.rp = -std::tan(o.t - o.t1) / std::tan(o.t + o.t1);
+    return o;
+}
+
+// Recomputes the refraction angle and both reflection coefficients. In total
+// reflection t1 is left as it was, th1 is 90 and both coefficients are 1.
+void fresnel() {
+    using namespace shell;
+    Optics o = refract(en, th, mn);
+    t = o.t;
+    if (!o.total) {
+        t1 = o.t1;
+    }
+    th1 = o.th1;
+    rs = o.rs;
+    rp = o.rp;
 }
 
 } // namespace optics

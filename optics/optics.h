@@ -1,10 +1,27 @@
-// optics.h: the optics update from the settings of the scene state.
+// optics.h: the optics update from the settings of the scene state, and the
+// same optics for any setting, as pure arithmetic.
 //
 // Depends on: shell (scene state). No GL.
 #ifndef OPTICS_OPTICS_H
 #define OPTICS_OPTICS_H
 
 namespace optics {
+
+// The optics of one setting: the values the update writes into the scene
+// state. In total reflection t1 is 0 (the update keeps its old value), th1
+// is 90 and both coefficients are 1.
+struct Optics {
+    double t;    // angle of incidence, radians
+    double t1;   // refraction angle, radians
+    double th1;  // refraction angle, degrees
+    double rs;   // amplitude reflection coefficient, perpendicular polarisation
+    double rp;   // amplitude reflection coefficient, parallel polarisation
+    bool total;  // total reflection: no refracted ray
+};
+
+// The optics of refractive index en, angle of incidence th (degrees) and
+// direction mn (1 = air into material, 2 = material into air).
+Optics refract(double en, double th, int mn);
 
 // Reads th, en and mn; writes t, t1, th1, rs and rp.
 void fresnel();

@@ -109,4 +109,31 @@ TEST(Fresnel, ParallelCoefficientChangesSignAtBrewstersAngle) {
     EXPECT_LT(below * shell::rp, 0.0);
 }
 
+// The pure function gives, bit for bit, what the update writes, for every
+// angle the keys reach in both directions, and leaves the scene state alone.
+TEST(Refract, IsTheUpdateWithoutTheState) {
+    for (double n : {1.01, 1.33, 2.50, 5.00}) {
+        for (int mode = 1; mode <= 2; mode++) {
+            reach(n, 0.1, mode);
+            for (int step = 0; step < 899; step++) {
+                double th = shell::th, en = shell::en, before_t1 = shell::t1;
+                optics::Optics o = optics::refract(en, th, mode);
+                EXPECT_EQ(shell::t1, before_t1);
+                optics::fresnel();
+                EXPECT_EQ(o.t, shell::t);
+                EXPECT_EQ(o.th1, shell::th1);
+                EXPECT_EQ(o.rs, shell::rs);
+                EXPECT_EQ(o.rp, shell::rp);
+                EXPECT_EQ(o.total, shell::th1 == 90.0);
+                if (!o.total) {
+                    EXPECT_EQ(o.t1, shell::t1);
+                } else {
+                    EXPECT_EQ(before_t1, shell::t1);
+                }
+                shell::specialkey(GLUT_KEY_RIGHT, 0, 0);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -5,7 +5,7 @@
 // redisplay request; glFlush hands the finished frame to present(), which
 // puts it on the canvas. Keys reach the program through web_key(), called
 // by the page's own script with the DOM key value, so that the page can
-// catch the exit of a quit key (see web/page.html).
+// catch the exit of a quit key (see page/page.js).
 //
 // Depends on: web (the frame and the present hook), the GLUT header (for the
 // signatures and key codes), emscripten's html5 interface and its runtime.
@@ -108,7 +108,7 @@ void present_on_canvas(const unsigned char *rgba) {
 // NOTE: a quit key exits inside this call; the page's script catches the
 // exit there (the key handlers of emscripten's html5 interface would let
 // it escape as an uncaught error).
-extern "C" EMSCRIPTEN_KEEPALIVE int web_key(const char *key) {
+extern "C" int web_key(const char *key) {
     using namespace web;
     if (exited || key == nullptr) {
         return 0;

@@ -1,0 +1,41 @@
+// page.h: the bridge through which the browser page reads the program's
+// numbers: the current settings with their optics, and the optics of any
+// setting, each as one line of JSON text, with the numbers as the panel
+// prints them and in full.
+//
+// The page never changes the program through the bridge: it changes the
+// settings only with the program's own keys (web_key, web/glut.cpp).
+//
+// Depends on: shell (scene state), optics, the C runtime.
+#ifndef PAGE_PAGE_H
+#define PAGE_PAGE_H
+
+namespace page {
+
+// Size of the text buffer each call below returns.
+const int text_size = 1024;
+
+// The optics of a setting as JSON text in a fixed buffer, valid until the
+// next call: {"n": "1.33", "angle": "45.0", "mode": 1, "refraction": "32.1",
+// "total": false, "rs": "5.2", "rp": "0.3", "values": {"en": ..., "th": ...,
+// "th1": ..., "Rs": ..., "Rp": ...}}. The quoted numbers have the panel's
+// formats without its padding (n with two decimals, angles and reflectances
+// in percent with one); "values" has the same numbers in full, the
+// reflectances as fractions (rs squared, rp squared). The text is null
+// where the optics has no number (at 0 degrees the coefficients are 0 / 0).
+const char *describe(double en, double th, int mn);
+
+} // namespace page
+
+// The entry points the page's script calls (exported by the page build).
+extern "C" {
+
+// The program's current settings and their optics, as describe() gives them.
+const char *page_state();
+
+// The optics of refractive index n, angle of incidence angle (degrees) and
+// direction mode, as describe() gives them.
+const char *page_optics(double n, double angle, int mode);
+}
+
+#endif

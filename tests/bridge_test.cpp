@@ -1,0 +1,58 @@
+// bridge_test.cpp: what the page reads of the program: the settings the keys
+// left and their optics, with the panel's digits.
+#include "page/page.h"
+#include "shell/shell.h"
+#include "tests/testing.h"
+
+#include <GL/glut.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+using testing_support::reach;
+
+namespace {
+
+struct BridgeCase {
+    double n, angle;
+    int mode;
+    const char *text; // the text up to its full values
+};
+
+// The settings reached by keys, read before any frame is drawn: the panel's
+// numbers of the frame the keys ask for.
+TEST(Bridge, StateHasThePanelsNumbers) {
+    const BridgeCase cases[] = {
+        {1.33, 45.0, 1, "{\"n\": \"1.33\", \"angle\": \"45.0\", \"mode\": 1, \"refraction\": "
+                        "\"32.1\", \"total\": false, \"rs\": \"5.2\", \"rp\": \"0.3\""},
+        {1.50, 41.8, 2, "{\"n\": \"1.50\", \"angle\": \"41.8\", \"mode\": 2, \"refraction\": "
+                        "\"88.9\", \"total\": false, \"rs\": \"93.1\", \"rp\": \"85.1\""},
+        {1.50, 72.3, 2, "{\"n\": \"1.50\", \"angle\": \"72.3\", \"mode\": 2, \"refraction\": "
+                        "\"90.0\", \"total\": true, \"rs\": \"100.0\", \"rp\": \"100.0\""},
+        {5.00, 0.1, 1, "{\"n\": \"5.00\", \"angle\": \"0.1\", \"mode\": 1, \"refraction\": "
+                       "\"0.0\", \"total\": false, \"rs\": \"44.4\", \"rp\": \"44.4\""},
+    };
+    for (const BridgeCase &c : cases) {
+        reach(c.n, c.angle, c.mode);
+        std::string text = page_state();
+        EXPECT_EQ(text.substr(0, std::string(c.text).size()), c.text) << text;
+        EXPECT_NE(text.find("\"values\": {\"en\": "), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '}');
+    }
+}
+
+// Any setting, the program's own state untouched; null where the optics has
+// no number.
+TEST(Bridge, OpticsOfAnySetting) {
+    reach(1.33, 45.0, 1);
+    double en = shell::en, th = shell::th;
+    std::string glass = page_optics(1.5, 56.3, 1);
+    EXPECT_NE(glass.find("\"rp\": \"0.0\""), std::string::npos) << glass;
+    EXPECT_EQ(shell::en, en);
+    EXPECT_EQ(shell::th, th);
+    EXPECT_EQ(shell::mn, 1);
+    EXPECT_STREQ(page_optics(1.5, 0.0, 1), "null");
+    EXPECT_STREQ(page_optics(1.5, std::nan(""), 1), "null");
+}
+
+} // namespace
