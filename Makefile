@@ -13,9 +13,9 @@ JOBS       := $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES  := g++ cmake make pkg-config freeglut3-dev libgl-dev libglu1-mesa-dev
 TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
-                 libgl1-mesa-dri clang libclang-rt-14-dev valgrind \
+                 libgl1-mesa-dri clang libclang-rt-dev valgrind \
                  libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts \
-                 chromium nodejs ca-certificates
+                 chromium firefox-esr webkit2gtk-driver nodejs ca-certificates
 PACKAGE_PACKAGES := dpkg-dev file
 FRESH_PACKAGES := mmdebstrap git
 WEB_PACKAGES := cmake make python3 emscripten
