@@ -93,10 +93,26 @@ function optics(n, angle, mode) {
                                     [n, angle, mode]));
 }
 
+// Whether a key typed in the element that has focus belongs to it rather
+// than to the program: anything typed into a field, and Space or Enter on a
+// button, which press the button.
+function typedIntoPage(e) {
+    var target = e.target;
+    if (!target || !target.tagName) {
+        return false;
+    }
+    var tag = target.tagName.toLowerCase();
+    if (tag === "input" || tag === "textarea" || tag === "select" || target.isContentEditable) {
+        return true;
+    }
+    return tag === "button" && (e.key === " " || e.key === "Enter");
+}
+
 // Keys typed anywhere on the page; with Ctrl, Alt or Meta held they stay
-// the browser's (zoom, reload, tabs, full screen).
+// the browser's (zoom, reload, tabs, full screen), and keys that belong to
+// the focused field or button stay theirs.
 window.addEventListener("keydown", function (e) {
-    if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) {
+    if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing || typedIntoPage(e)) {
         return;
     }
     if (deliver(e.key) && browserKeys.indexOf(e.key) >= 0) {
@@ -146,7 +162,8 @@ for (var i = 0; i < keyButtons.length; i++) {
     button.addEventListener("contextmenu", function (e) {
         e.preventDefault();
     });
-    // A button pressed from the keyboard (Enter) delivers its key once.
+    // A button pressed from the keyboard (Enter or Space) delivers its key
+    // once.
     button.addEventListener("click", function (e) {
         if (e.detail === 0) {
             deliver(e.currentTarget.getAttribute("data-key"));

@@ -192,6 +192,26 @@ describe('keys', () => {
     await closeClean(tab);
   });
 
+  it('Space and Enter on a focused on-screen key press it once', async () => {
+    const tab = await opened();
+    const start = await frameHash(tab.page);
+    for (const [n, key] of [[2, ' '], [3, 'Enter']]) {
+      await tab.page.focus('[data-key="ArrowRight"]');
+      await pressKeys(tab.page, [key]);
+      await settle(tab.page);
+      assert.equal(await frames(tab.page), n, `after ${JSON.stringify(key)}`);
+    }
+    // Two steps right, then two left by the same road: the start frame again.
+    for (const key of [' ', 'Enter']) {
+      await tab.page.focus('[data-key="ArrowLeft"]');
+      await pressKeys(tab.page, [key]);
+    }
+    await settle(tab.page);
+    assert.equal(await frames(tab.page), 5);
+    assert.equal(await frameHash(tab.page), start);
+    await closeClean(tab);
+  });
+
   it('keys the program ignores draw nothing', async () => {
     const tab = await opened();
     const start = await frameHash(tab.page);
