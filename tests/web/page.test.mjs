@@ -205,8 +205,8 @@ describe('keys', () => {
     for (const key of [' ', 'Enter']) {
       await tab.page.focus('[data-key="ArrowLeft"]');
       await pressKeys(tab.page, [key]);
+      await settle(tab.page);
     }
-    await settle(tab.page);
     assert.equal(await frames(tab.page), 5);
     assert.equal(await frameHash(tab.page), start);
     await closeClean(tab);
