@@ -225,7 +225,7 @@ canvas.addEventListener("pointerdown", function (e) {
     }
     var p = canvasPoint(e);
     var lightSide = s.mode === 1 ? p.y < incidence.y : p.y > incidence.y;
-    if (!lightSide || p.x < 0 || p.x > canvas.width) {
+    if (!lightSide || p.x < 0 || p.x > canvas.width || p.y < 0 || p.y > canvas.height) {
         return;
     }
     e.preventDefault();
