@@ -109,9 +109,10 @@ web: web-packages
 web-modules: test-packages
 	cd tests/web && npm ci --no-audit --no-fund
 
-# The README's picture of the browser page, as headless chromium shows it.
+# The README's pictures of the browser page, as headless chromium shows it:
+# at the start, and with the reflectance curves open.
 web-screenshot: web web-modules
-	node tests/web/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png
+	node tests/web/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

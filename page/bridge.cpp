@@ -3,7 +3,9 @@
 // The settings come from the scene state as the keys left them; their optics
 // from the program's own optics (optics::refract, the very function the
 // frame's update calls), so that a value shown by the page is the value the
-// panel prints, even before the key's frame is drawn.
+// panel prints, even before the key's frame is drawn. Brewster's and the
+// critical angle, which the page's reflectance curves mark, are searched for
+// in that same optics.
 //
 // Depends on: shell (scene state), optics, the C runtime.
 #include "page/page.h"
@@ -41,6 +43,91 @@ const char *describe(double en, double th, int mn) {
     return text;
 }
 
+// Lowest and highest angle of incidence the searches below look at: the
+// keys' range.
+static const double lowest_angle = 0.1;
+static const double highest_angle = 89.9;
+
+// Halvings of a search: far more than a double's 53 bits need.
+static const int search_steps = 80;
+
+// The smallest angle of incidence, in lowest_angle to highest_angle, at which
+// the program's optics gives total reflection, as far as a double can tell;
+// -1 where it gives none.
+static double critical_angle(double en, int mn) {
+    double lo = lowest_angle, hi = highest_angle;
+    if (optics::refract(en, lo, mn).total || !optics::refract(en, hi, mn).total) {
+        return -1;
+    }
+    for (int i = 0; i < search_steps; i++) {
+        double mid = (lo + hi) / 2;
+        if (mid <= lo || mid >= hi) {
+            break;
+        }
+        if (optics::refract(en, mid, mn).total) {
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return hi;
+}
+
+// The angle of incidence, in lowest_angle to below, at which the program's
+// parallel coefficient rp changes sign (it passes through 0 there); -1 where
+// it keeps one sign.
+static double brewster_angle(double en, int mn, double below) {
+    double lo = lowest_angle, hi = below;
+    bool low_sign = optics::refract(en, lo, mn).rp < 0;
+    if ((optics::refract(en, hi, mn).rp < 0) == low_sign) {
+        return -1;
+    }
+    for (int i = 0; i < search_steps; i++) {
+        double mid = (lo + hi) / 2;
+        if (mid <= lo || mid >= hi) {
+            break;
+        }
+        if ((optics::refract(en, mid, mn).rp < 0) == low_sign) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return (lo + hi) / 2;
+}
+
+// An angle for the text of angles(): the panel's format and in full, or null.
+static int put_angle(char *out, int size, const char *name, double angle) {
+    if (angle < 0) {
+        return std::snprintf(out, size, "\"%s\": null", name);
+    }
+    return std::snprintf(out, size, "\"%s\": \"%.1f\", \"%s_value\": %.17g", name, angle, name,
+                         angle);
+}
+
+// Brewster's and the critical angle of a refractive index and direction.
+// NOTE: both are searched for in the program's own optics rather than
+// worked out from their formulas, so that the page marks them exactly where
+// its curves, made of the same optics, show them; Brewster's below the
+// critical angle only, since in total reflection rp is held at 1.
+// NOTE: the optics counts total reflection from a sine of 0.9999, so its
+// critical angle lies a little below arcsin(1 / n): 48.7 for n 1.33.
+const char *angles(double en, int mn) {
+    if (!std::isfinite(en)) {
+        std::snprintf(text, sizeof text, "null");
+        return text;
+    }
+    double critical = critical_angle(en, mn);
+    double brewster =
+        brewster_angle(en, mn, critical < 0 ? highest_angle : std::nextafter(critical, 0.0));
+    int used = std::snprintf(text, sizeof text, "{");
+    used += put_angle(text + used, text_size - used, "brewster", brewster);
+    used += std::snprintf(text + used, text_size - used, ", ");
+    used += put_angle(text + used, text_size - used, "critical", critical);
+    std::snprintf(text + used, text_size - used, "}");
+    return text;
+}
+
 } // namespace page
 
 // The current settings, as the keys left them.
@@ -51,4 +138,9 @@ const char *page_state() {
 // Any setting.
 const char *page_optics(double n, double angle, int mode) {
     return page::describe(n, angle, mode);
+}
+
+// Brewster's and the critical angle of any setting.
+const char *page_angles(double n, int mode) {
+    return page::angles(n, mode);
 }

@@ -25,6 +25,16 @@ const int text_size = 1024;
 // where the optics has no number (at 0 degrees the coefficients are 0 / 0).
 const char *describe(double en, double th, int mn);
 
+// Brewster's angle and the critical angle of refractive index en and
+// direction mn as JSON text in the same buffer: {"brewster": "56.3",
+// "brewster_value": ..., "critical": "41.8", "critical_value": ...}, each in
+// the panel's format and in full (degrees), found in the program's own
+// optics within the keys' range of angles: Brewster's where rp passes
+// through 0, the critical angle where total reflection begins. An angle the
+// optics does not have is null ("critical": null in direction 1); the text
+// is null when en is not a number.
+const char *angles(double en, int mn);
+
 } // namespace page
 
 // The entry points the page's script calls (exported by the page build).
@@ -36,6 +46,10 @@ const char *page_state();
 // The optics of refractive index n, angle of incidence angle (degrees) and
 // direction mode, as describe() gives them.
 const char *page_optics(double n, double angle, int mode);
+
+// Brewster's and the critical angle of refractive index n and direction
+// mode, as angles() gives them.
+const char *page_angles(double n, int mode);
 }
 
 #endif

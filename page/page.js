@@ -48,10 +48,15 @@ function deliver(key) {
         return false;
     }
     try {
-        return program.ccall("web_key", "number", ["string"], [key]) === 1;
+        var took = program.ccall("web_key", "number", ["string"], [key]) === 1;
+        if (took) {
+            tell();
+        }
+        return took;
     } catch (e) {
         if (e && e.name === "ExitStatus") {
             end();
+            tell();
             return true;
         }
         throw e;
@@ -62,7 +67,8 @@ function deliver(key) {
 var listeners = [];
 
 // Registers fn, called with no arguments after each key the program took
-// and once when the program has drawn its first frame.
+// (state() is null after a quit key) and once when the program has drawn its
+// first frame.
 function listen(fn) {
     listeners.push(fn);
 }

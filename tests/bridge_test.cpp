@@ -1,5 +1,6 @@
 // bridge_test.cpp: what the page reads of the program: the settings the keys
 // left and their optics, with the panel's digits.
+#include "optics/optics.h"
 #include "page/page.h"
 #include "shell/shell.h"
 #include "tests/testing.h"
@@ -53,6 +54,50 @@ TEST(Bridge, OpticsOfAnySetting) {
     EXPECT_EQ(shell::mn, 1);
     EXPECT_STREQ(page_optics(1.5, 0.0, 1), "null");
     EXPECT_STREQ(page_optics(1.5, std::nan(""), 1), "null");
+}
+
+struct AnglesCase {
+    double n;
+    int mode;
+    const char *brewster, *critical; // as the panel prints them; null for none
+};
+
+// Reads an angle's full value out of the text of page_angles; -1 for null.
+double angle_value(const std::string &text, const std::string &name) {
+    size_t at = text.find("\"" + name + "_value\": ");
+    if (at == std::string::npos) {
+        return -1;
+    }
+    return std::stod(text.substr(at + name.size() + 10));
+}
+
+// Brewster's and the critical angle: the printed digits, and the full values
+// where the program's optics has them (rp through 0, total reflection begun).
+TEST(Bridge, BrewsterAndCriticalAngles) {
+    const AnglesCase cases[] = {
+        {1.50, 1, "56.3", nullptr}, {1.50, 2, "33.7", "41.8"}, {1.33, 1, "53.1", nullptr},
+        {1.33, 2, "36.9", "48.7"},  {1.01, 1, "45.3", nullptr}, {1.01, 2, "44.7", "81.9"},
+        {5.00, 1, "78.7", nullptr}, {5.00, 2, "11.3", "11.5"},
+    };
+    for (const AnglesCase &c : cases) {
+        std::string text = page_angles(c.n, c.mode);
+        std::string want = std::string("{\"brewster\": \"") + c.brewster + "\"";
+        EXPECT_EQ(text.substr(0, want.size()), want) << text;
+        double brewster = angle_value(text, "brewster");
+        EXPECT_LT(std::fabs(optics::refract(c.n, brewster, c.mode).rp), 1e-9) << text;
+        if (c.critical == nullptr) {
+            EXPECT_NE(text.find("\"critical\": null}"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_NE(text.find(std::string("\"critical\": \"") + c.critical + "\""),
+                  std::string::npos)
+            << text;
+        double critical = angle_value(text, "critical");
+        EXPECT_TRUE(optics::refract(c.n, critical, c.mode).total) << text;
+        EXPECT_FALSE(optics::refract(c.n, critical - 1e-12, c.mode).total) << text;
+        EXPECT_LT(brewster, critical) << text;
+    }
+    EXPECT_STREQ(page_angles(std::nan(""), 1), "null");
 }
 
 } // namespace

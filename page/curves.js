@@ -1,0 +1,243 @@
+// curves.js: the reflectance curves panel: R⊥, R∥ and their mean against
+// the angle of incidence for the program's current n and direction, with
+// the current angle, Brewster's angle and the critical angle marked, and a
+// table of the numbers every 5 degrees and at the current angle. Shown and
+// hidden by its disclosure button.
+//
+// Every number is the program's: its optics through the bridge (optics(),
+// page_angles), in the panel's formats; the script only places them.
+//
+// Depends on: page.js (program, optics, state), controls.js (follow).
+
+var curvesButton = document.getElementById("curves-button");
+var curvesPanel = document.getElementById("curves");
+var curvesPlot = document.getElementById("curves-plot");
+var curvesRows = document.getElementById("curves-table").tBodies[0];
+var curvesFor = document.getElementById("curves-for");
+
+// The plot area inside the SVG's view box (480 x 334 units): 0 to 90
+// degrees across, 0 to 100 % up.
+var plotLeft = 56;
+var plotRight = 466;
+var plotTop = 62;
+var plotBottom = 262;
+
+// The angles the curves are made of: the keys' range in the keys' step.
+var curveFirst = 0.1;
+var curveLast = 89.9;
+var curveStep = 0.1;
+
+// The lines of the plot: colour and dashes, so that they differ in both.
+var lineStyles = {
+    rs: { stroke: "#ff8a65", dash: "none", width: 2 },
+    rp: { stroke: "#64b5f6", dash: "8 4", width: 2 },
+    mean: { stroke: "#e0e0e0", dash: "2 3", width: 1.5 }
+};
+
+// The curves last drawn and the setting they were made for.
+var curvesMadeFor = "";
+var curvePoints = null;
+
+// Brewster's and the critical angle of a setting, from the bridge (see
+// page/page.h); null when the program is not running.
+function specialAngles(n, mode) {
+    if (program === null) {
+        return null;
+    }
+    return JSON.parse(program.ccall("page_angles", "string", ["number", "number"], [n, mode]));
+}
+
+// x in the SVG of an angle of incidence in degrees.
+function plotX(angle) {
+    return plotLeft + (plotRight - plotLeft) * angle / 90;
+}
+
+// y in the SVG of a reflectance (a fraction).
+function plotY(r) {
+    return plotBottom - (plotBottom - plotTop) * r;
+}
+
+// Adds an SVG element with the given attributes (and text) to parent.
+function addSvg(parent, tag, attributes, text) {
+    var e = document.createElementNS("http://www.w3.org/2000/svg", tag);
+    for (var name in attributes) {
+        e.setAttribute(name, attributes[name]);
+    }
+    if (text !== undefined) {
+        e.textContent = text;
+    }
+    parent.appendChild(e);
+    return e;
+}
+
+// Adds a text in Japanese with its English after it, marked as English.
+function addLabel(parent, attributes, japanese, english) {
+    var text = addSvg(parent, "text", attributes, japanese);
+    addSvg(text, "tspan", { "class": "en", lang: "en" }, " " + english);
+    return text;
+}
+
+// The three curves of a setting as SVG point lists, from the program's
+// optics at every angle the keys reach. The mean is that of the two
+// reflectances, the share of unpolarised light the diagram shows reflected.
+function makeCurves(en, mode) {
+    var points = { rs: [], rp: [], mean: [] };
+    var steps = Math.round((curveLast - curveFirst) / curveStep);
+    for (var i = 0; i <= steps; i++) {
+        var angle = curveFirst + i * curveStep;
+        var o = optics(en, angle, mode);
+        if (o === null) {
+            continue;
+        }
+        var x = plotX(angle).toFixed(2) + ",";
+        points.rs.push(x + plotY(o.values.Rs).toFixed(2));
+        points.rp.push(x + plotY(o.values.Rp).toFixed(2));
+        points.mean.push(x + plotY((o.values.Rs + o.values.Rp) / 2).toFixed(2));
+    }
+    return { rs: points.rs.join(" "), rp: points.rp.join(" "), mean: points.mean.join(" ") };
+}
+
+// A marked angle: a vertical line through the plot and its name above it,
+// on text row row (0 is the top one).
+function markAngle(angle, stroke, dash, row, japanese, english) {
+    var x = plotX(angle);
+    var y = 16 + row * 16;
+    addSvg(curvesPlot, "line", { x1: x, y1: y + 4, x2: x, y2: plotBottom, stroke: stroke,
+                                 "stroke-width": 1.5, "stroke-dasharray": dash });
+    var left = x < (plotLeft + plotRight) / 2;
+    addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y, "text-anchor": left ? "start" : "end",
+                           fill: stroke }, japanese, english);
+}
+
+// Draws the plot of a state: axes and their names, the total reflection
+// range, the three curves, the marked angles and the legend.
+function drawPlot(s) {
+    var made = s.values.en + " " + s.mode;
+    if (made !== curvesMadeFor) {
+        curvePoints = makeCurves(s.values.en, s.mode);
+        curvesMadeFor = made;
+    }
+    var special = specialAngles(s.values.en, s.mode);
+    while (curvesPlot.firstChild) {
+        curvesPlot.removeChild(curvesPlot.firstChild);
+    }
+    if (special.critical !== null) {
+        var from = plotX(special.critical_value);
+        addSvg(curvesPlot, "rect", { x: from, y: plotTop, width: plotRight - from,
+                                     height: plotBottom - plotTop, fill: "#2a2810" });
+        addLabel(curvesPlot, { x: (from + plotRight) / 2, y: plotTop + 40,
+                               "text-anchor": "middle", fill: "#f0d060" },
+                 "全反射", "total reflection");
+    }
+    var a, r;
+    for (a = 0; a <= 90; a += 10) {
+        addSvg(curvesPlot, "line", { x1: plotX(a), y1: plotTop, x2: plotX(a), y2: plotBottom,
+                                     stroke: a === 0 ? "#999" : "#333" });
+        addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + 15, "text-anchor": "middle" },
+               String(a));
+    }
+    for (r = 0; r <= 100; r += 20) {
+        addSvg(curvesPlot, "line", { x1: plotLeft, y1: plotY(r / 100), x2: plotRight,
+                                     y2: plotY(r / 100), stroke: r === 0 ? "#999" : "#333" });
+        addSvg(curvesPlot, "text", { x: plotLeft - 5, y: plotY(r / 100) + 4,
+                                     "text-anchor": "end" }, String(r));
+    }
+    addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2, y: plotBottom + 35,
+                           "text-anchor": "middle" }, "入射角 (°)", "angle of incidence");
+    addLabel(curvesPlot, { x: 0, y: 0, "text-anchor": "middle",
+                           transform: "translate(16 " + (plotTop + plotBottom) / 2 + ") rotate(-90)" },
+             "反射率 (%)", "reflectance");
+    var names = { rs: ["R⊥", "(s)"], rp: ["R∥", "(p)"], mean: ["平均", "mean"] };
+    var legendX = plotLeft;
+    for (var line in lineStyles) {
+        var style = lineStyles[line];
+        addSvg(curvesPlot, "polyline", { points: curvePoints[line], fill: "none",
+                                         stroke: style.stroke, "stroke-width": style.width,
+                                         "stroke-dasharray": style.dash,
+                                         "stroke-linejoin": "round" });
+        addSvg(curvesPlot, "line", { x1: legendX, y1: 322, x2: legendX + 28, y2: 322,
+                                     stroke: style.stroke, "stroke-width": style.width,
+                                     "stroke-dasharray": style.dash });
+        addLabel(curvesPlot, { x: legendX + 34, y: 326 }, names[line][0], names[line][1]);
+        legendX += 130;
+    }
+    markAngle(s.values.th, "#ff5252", "none", 0, "入射角 " + s.angle + "°", "angle of incidence");
+    if (special.brewster !== null) {
+        markAngle(special.brewster_value, "#81c784", "6 3", 1,
+                  "ブルースター角 " + special.brewster + "°", "Brewster's angle");
+    }
+    if (special.critical !== null) {
+        markAngle(special.critical_value, "#f0d060", "2 2", 2,
+                  "臨界角 " + special.critical + "°", "critical angle");
+    }
+}
+
+// Adds a row of the table: angle, refraction angle, R⊥, R∥ as the panel
+// prints them; the current angle's row is marked.
+function addRow(o, current) {
+    var row = curvesRows.insertRow(-1);
+    var head = document.createElement("th");
+    head.setAttribute("scope", "row");
+    head.textContent = o.angle;
+    row.appendChild(head);
+    var cells = [o.refraction, o.rs, o.rp];
+    for (var i = 0; i < cells.length; i++) {
+        row.insertCell(-1).textContent = cells[i];
+    }
+    if (current) {
+        row.className = "current";
+        row.setAttribute("aria-current", "true");
+    }
+    if (o.total) {
+        row.classList.add("total");
+    }
+}
+
+// Fills the table of a state: every 5 degrees, and the current angle in its
+// place (its own numbers, in place of a row at the same printed angle).
+function fillTable(s) {
+    while (curvesRows.rows.length > 0) {
+        curvesRows.deleteRow(0);
+    }
+    var placed = false;
+    for (var a = 5; a <= 85; a += 5) {
+        var o = optics(s.values.en, a, s.mode);
+        if (!placed && s.values.th < a + 0.05) {
+            addRow(s, true);
+            placed = true;
+            if (o.angle === s.angle) {
+                continue;
+            }
+        }
+        addRow(o, false);
+    }
+    if (!placed) {
+        addRow(s, true);
+    }
+}
+
+// Shows the curves of a state, when the panel is open.
+function drawCurves(s) {
+    if (curvesPanel.hidden || s === null) {
+        return;
+    }
+    curvesFor.textContent = "n = " + s.n + ", " + (s.mode === 1 ? "空中→物質中" : "物質中→空中");
+    var en = document.createElement("span");
+    en.className = "en";
+    en.setAttribute("lang", "en");
+    en.textContent = s.mode === 1 ? " air into material" : " material into air";
+    curvesFor.appendChild(en);
+    drawPlot(s);
+    fillTable(s);
+}
+
+follow(drawCurves);
+
+// The disclosure button shows and hides the panel.
+curvesButton.addEventListener("click", function () {
+    var open = curvesPanel.hidden;
+    curvesPanel.hidden = !open;
+    curvesButton.setAttribute("aria-expanded", open ? "true" : "false");
+    document.body.classList.toggle("curves-open", open);
+    drawCurves(state());
+});
