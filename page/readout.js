@@ -10,8 +10,9 @@
 
 // NOTE: the readout is a polite live region, spoken each time it changes;
 // it is written once the keys have rested this long (milliseconds), so that
-// a held key is spoken once, when it is let go, not at every repeat.
-var readoutDelay = 400;
+// a held key is spoken once, when it is let go, not at every repeat. It is
+// longer than the wait before a held key starts repeating (page.js: 500).
+var readoutDelay = 800;
 var readoutTimer = 0;
 // The settings last read, and whether the readout has been written yet.
 var readoutState = null;
@@ -33,8 +34,13 @@ function writeReadout() {
         (s.total ? "total reflection occurs (no refracted ray)" :
             "refraction angle " + s.refraction + "°") +
         ", reflectance ⊥ (perpendicular) " + s.rs + "%, ∥ (parallel) " + s.rp + "%.";
-    document.getElementById("readout-ja").textContent = ja;
-    document.getElementById("readout-en").textContent = en;
+    // Keys that changed nothing say nothing.
+    var jaText = document.getElementById("readout-ja");
+    var enText = document.getElementById("readout-en");
+    if (jaText.textContent !== ja || enText.textContent !== en) {
+        jaText.textContent = ja;
+        enText.textContent = en;
+    }
     readoutWritten = true;
 }
 
