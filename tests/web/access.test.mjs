@@ -256,7 +256,7 @@ describe('the accessibility tree', () => {
       const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
       for (let text = walker.nextNode(); text; text = walker.nextNode()) {
         const parent = text.parentElement;
-        if (parent.closest('script, style, noscript, kbd')) continue;
+        if (parent.closest('script, style, noscript')) continue;
         // Names of software stay as they are in Japanese text.
         const words = text.textContent.replace(/WebAssembly|JavaScript/g, '').match(/[A-Za-z]{2,}/g);
         if (words && parent.closest('[lang]').getAttribute('lang') !== 'en') found.push(words.join(' '));

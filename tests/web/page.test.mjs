@@ -526,6 +526,7 @@ describe('quit keys', () => {
       await page.waitForFunction(() => !document.getElementById('ended').hidden,
         { timeout: 10000 });
       assert.equal(await shown(page, '#ended'), true);
+      assert.equal(await shown(page, '#failed'), false, 'a quit taken for a failure');
       const text = await page.$eval('#ended', (e) => e.textContent);
       assert.match(text, /[\u3040-\u30ff\u4e00-\u9fff]/, 'no Japanese in #ended');
       assert.match(text, /\b(ended|finished|closed|over)\b/i, 'no English in #ended');
