@@ -34,6 +34,11 @@ if (typeof WebAssembly !== "object") {
     disableKeys();
     return;
 }
+// A damaged copy of the page may have lost the program's script.
+if (typeof Refraction !== "function") {
+    startFailed();
+    return;
+}
 var config = {
     print: function (text) {
         console.log(text);

@@ -174,7 +174,8 @@ describe('start', () => {
   });
 
   // Ways the program's start can fail: a copy of the page changed by edit,
-  // or the browser changed by beforeLoad.
+  // or the browser changed by beforeLoad; error, the page error it leaves
+  // (none but a damaged script's own).
   const html = fs.readFileSync(PAGE, 'utf8');
   // The module, inlined: its base64 starts with "\0asm" (AGFzbQ).
   const wasm = 'data:application/octet-stream;base64,AGFzbQ';
@@ -182,6 +183,11 @@ describe('start', () => {
     {
       name: 'a policy that forbids WebAssembly',
       edit: (page) => page.replace(" 'wasm-unsafe-eval'", ''),
+    },
+    {
+      name: 'a damaged program script',
+      edit: (page) => page.replace('var Refraction = (() => {', 'var Refraction = (() => {)'),
+      error: /Unexpected token/,
     },
     {
       name: 'a damaged WebAssembly module',
@@ -228,7 +234,12 @@ describe('start', () => {
       assert.equal(enabled, 0, 'on-screen keys still enabled');
       assert.equal(await frames(tab.page), 0);
       // The failure is the page's to tell, not an uncaught error.
-      assert.deepEqual(tab.errors, []);
+      if (failure.error) {
+        assert.equal(tab.errors.length, 1, tab.errors.join('; '));
+        assert.match(tab.errors[0], failure.error);
+      } else {
+        assert.deepEqual(tab.errors, []);
+      }
       assert.deepEqual(tab.blocked, []);
       await tab.page.close();
       if (file !== PAGE) fs.rmSync(path.dirname(file), { recursive: true, force: true });
