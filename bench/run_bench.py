@@ -72,7 +72,9 @@ def machine(renderer):
 
 
 def web_figures(page):
-    """The browser page's size, first frame and frame time (web_bench.mjs)."""
+    """The browser page's size, first frame, frame time and key to frame, the
+    first frame and key to frame also with the CPU 6 times slower
+    (web_bench.mjs)."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_bench.mjs")
     out = subprocess.run(["node", script, page, str(PAGE_LOADS), str(PAGE_FRAMES)],
                          check=True, capture_output=True, text=True).stdout
@@ -153,13 +155,21 @@ def main():
                  % (per_frame, own_us, own_us / floor_us * 100))
     if web:
         kib = web["bytes"] / 1024
+
+        # One row of the page's table: the figure against its limit.
+        def page_row(name, value, unit, limit, strict=False):
+            met = value < limit if strict else value <= limit
+            return "| %s | %.1f %s | %s %g %s | %s |" % (name, value, unit, "<" if strict else "<=",
+                                                        limit, unit, "yes" if met else "no")
         lines += ["", "The browser page (`make web`), in headless chromium:", "",
                   "| Figure | Page | Target | Met |", "|---|---|---|---|",
-                  "| Size of the one file | %.0f KiB | <= 1024 KiB (aim 800 KiB) | %s |"
-                  % (kib, "yes" if kib <= 1024 else "no"),
-                  "| Navigation start to the first frame on the canvas, browser running "
-                  "| %.0f ms | <= 250 ms | %s |"
-                  % (web["first_frame_ms"], "yes" if web["first_frame_ms"] <= 250 else "no")]
+                  page_row("Size of the one file (at most 1024 KiB)", kib, "KiB", 800, True),
+                  page_row("Navigation start to the first frame on the canvas, browser running",
+                           web["first_frame_ms"], "ms", 250),
+                  page_row("The same, the CPU 6 times slower", web["first_frame_6x_ms"], "ms", 700),
+                  "| Key to frame: the key's handling and the frame's drawing | %.1f ms | | |"
+                  % web["key_to_frame_ms"],
+                  page_row("The same, the CPU 6 times slower", web["key_to_frame_6x_ms"], "ms", 20)]
     table = "\n".join(lines)
     print(table)
 
@@ -202,6 +212,12 @@ def main():
   the frame onto the canvas with `putImageData`), timed inside the page for
   %d redraws asked for by `+` and `-` in turn (median; the page's clock counts
   in steps of 0.1 ms). It is compared with the native program's frame above.
+  Key to frame is the page's own work for the same redraws: the key's
+  handling (the program's key, and the page's listeners, the readout's among
+  them) and then that frame's callback, without the wait for the display's
+  next refresh between them, which the screen sets. The first frame and key
+  to frame are measured again with chromium slowing the page's CPU 6 times
+  (`Emulation.setCPUThrottlingRate`), as on an old laptop.
 
 The machines here are shared, and Mesa's software renderer draws with several
 threads: timed as whole Google Benchmark repetitions, the frame ratio moved

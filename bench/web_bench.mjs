@@ -8,7 +8,16 @@
 //   callback that runs the program's display (raster, glFlush and the copy
 //   onto the canvas), timed inside the page for FRAMES redraws asked for by
 //   keys dispatched in the page ("+" and "-" in turn); median.
-// Prints one JSON line: {"bytes", "first_frame_ms", "loads", "frame_us", "frames"}.
+// - key to frame: milliseconds of the page's work from a key to its frame on
+//   the canvas, for the same redraws: the key's handling (the program's key
+//   and the page's listeners, the readout among them) and then the frame's
+//   callback; the wait for the display's next refresh between them is left
+//   out, as a real screen sets it; median.
+// - the first frame and key to frame again with the CPU throttled 6 times
+//   (the DevTools protocol's Emulation.setCPUThrottlingRate), as on an old
+//   laptop.
+// Prints one JSON line: {"bytes", "first_frame_ms", "first_frame_6x_ms", "loads",
+// "frame_us", "key_to_frame_ms", "key_to_frame_6x_ms", "frames"}.
 //
 // Usage: node bench/web_bench.mjs PAGE [LOADS] [FRAMES]
 //
@@ -46,10 +55,8 @@ function median(values) {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
-const chromium = await launch();
-try {
-  const tab = await newTab(chromium.browser, page, { beforeLoad: instrument });
-  await tab.open(); // a first load, so that the browser is warm
+// Reloads the page loads times; the median time to its first frame.
+async function firstFrame(tab) {
   const firsts = [];
   for (let i = 0; i < loads; i++) {
     await tab.page.reload({ waitUntil: 'load' });
@@ -57,27 +64,52 @@ try {
     firsts.push(await tab.page.evaluate(() => window.benchFirstFrame));
   }
   await settle(tab.page);
-  const times = await tab.page.evaluate(async (redraws) => {
+  return median(firsts);
+}
+
+// Redraws asked for by keys; the medians of the frame's callback and of
+// the key's handling with it, in milliseconds.
+async function redrawTimes(tab) {
+  const { frames, keys } = await tab.page.evaluate(async (redraws) => {
     const canvas = document.getElementById('canvas');
-    const times = [];
+    const frames = [];
+    const keys = [];
     for (let i = 0; i < redraws; i++) {
       const before = Number(canvas.getAttribute('data-frames'));
       const key = i % 2 ? '-' : '+';
       window.benchCallbacks = [];
+      const t0 = performance.now();
       window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+      const handled = performance.now() - t0;
       await new Promise((done) => requestAnimationFrame(done));
       if (Number(canvas.getAttribute('data-frames')) !== before + 1) {
         throw new Error('a key did not make exactly one frame');
       }
       // The program's callback was asked for first, so it ran first.
-      times.push(window.benchCallbacks[0]);
+      frames.push(window.benchCallbacks[0]);
+      keys.push(handled + window.benchCallbacks[0]);
     }
-    return times;
+    return { frames, keys };
   }, redraws);
+  return { frame: median(frames), key: median(keys) };
+}
+
+const chromium = await launch();
+try {
+  const tab = await newTab(chromium.browser, page, { beforeLoad: instrument });
+  await tab.open(); // a first load, so that the browser is warm
+  const first = await firstFrame(tab);
+  const times = await redrawTimes(tab);
+  const session = await tab.page.createCDPSession();
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  const slowFirst = await firstFrame(tab);
+  const slowTimes = await redrawTimes(tab);
+  await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   if (tab.errors.length) throw new Error('page errors: ' + tab.errors.join('; '));
   console.log(JSON.stringify({
-    bytes: fs.statSync(page).size, first_frame_ms: median(firsts), loads,
-    frame_us: median(times) * 1000, frames: redraws,
+    bytes: fs.statSync(page).size, first_frame_ms: first, first_frame_6x_ms: slowFirst, loads,
+    frame_us: times.frame * 1000, key_to_frame_ms: times.key, key_to_frame_6x_ms: slowTimes.key,
+    frames: redraws,
   }));
 } finally {
   await chromium.close();

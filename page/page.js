@@ -48,11 +48,11 @@ function deliver(key) {
         return false;
     }
     try {
-        var took = program.ccall("web_key", "number", ["string"], [key]) === 1;
-        if (took) {
+        var taken = program.ccall("web_key", "number", ["string"], [key]) === 1;
+        if (taken) {
             tell();
         }
-        return took;
+        return taken;
     } catch (e) {
         if (e && e.name === "ExitStatus") {
             end();
@@ -165,6 +165,20 @@ for (var i = 0; i < keyButtons.length; i++) {
     button.addEventListener("pointerup", stopHold);
     button.addEventListener("pointerleave", stopHold);
     button.addEventListener("pointercancel", stopHold);
+    button.addEventListener("lostpointercapture", stopHold);
+    // NOTE: a finger keeps the button it touched as the target of its
+    // events (the pointer is captured), so no pointerleave comes when it
+    // slides off: its position is checked against the button's box.
+    button.addEventListener("pointermove", function (e) {
+        if (held !== e.currentTarget) {
+            return;
+        }
+        var box = held.getBoundingClientRect();
+        if (e.clientX < box.left || e.clientX > box.right || e.clientY < box.top ||
+            e.clientY > box.bottom) {
+            stopHold();
+        }
+    });
     button.addEventListener("contextmenu", function (e) {
         e.preventDefault();
     });
@@ -179,12 +193,21 @@ for (var i = 0; i < keyButtons.length; i++) {
 window.addEventListener("blur", stopHold);
 
 // The full-screen button, for a projector: the whole page, keys and all.
+// NOTE: Safari on an iPad has only the webkit-prefixed form, which returns
+// no promise; an iPhone has neither, and there the button is hidden.
 var fullscreen = document.getElementById("fullscreen");
-if (!document.fullscreenEnabled) {
+var prefixedFullscreen = !document.fullscreenEnabled && !!document.webkitFullscreenEnabled;
+if (!document.fullscreenEnabled && !prefixedFullscreen) {
     fullscreen.hidden = true;
 }
 fullscreen.addEventListener("click", function () {
-    if (document.fullscreenElement) {
+    if (prefixedFullscreen) {
+        if (document.webkitFullscreenElement) {
+            document.webkitExitFullscreen();
+        } else {
+            document.documentElement.webkitRequestFullscreen();
+        }
+    } else if (document.fullscreenElement) {
         document.exitFullscreen();
     } else {
         // NOTE: a refused request leaves the page as it is.

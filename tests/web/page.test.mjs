@@ -1,9 +1,12 @@
 // page.test.mjs: the browser page in headless chromium, loaded from file://.
 //
-// The page must start by itself and draw its first frame, answer typed keys
+// The page must start by itself and draw its first frame (saying it is
+// starting until then, and plainly when it cannot start), answer typed keys
 // and taps on its on-screen keys the way the program answers keys, repeat
-// held keys and buttons, leave the browser's own Ctrl and Alt keys alone,
-// end on a quit key and start afresh, print the help on the console, ask
+// held keys and buttons (and let go of a button the finger slides off or
+// loses), leave the browser's own Ctrl and Alt keys alone, go full screen
+// by whichever form the browser has, end on a quit key with its keys
+// visibly disabled and start afresh, print the help on the console, ask
 // nothing of the network and forbid it, and be one file of at most 1 MiB.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test page.test.mjs
@@ -11,6 +14,8 @@
 // Depends on: browser.mjs (chromium through puppeteer-core), node's test runner.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import {
   HELP, TITLE, WIDTH, buttonCentre, frameHash, frames, launch, messages, newTab,
@@ -146,9 +151,100 @@ describe('start', () => {
       { timeout: 10000 });
     assert.equal(await shown(tab.page, '#nowasm'), true);
     assert.match(await tab.page.$eval('#nowasm', (e) => e.textContent), /WebAssembly/);
+    assert.equal(await shown(tab.page, '#starting'), false);
     assert.deepEqual(tab.errors, []);
     await tab.page.close();
   });
+
+  it('says it is starting until the first frame', async () => {
+    const tab = await newTab(chromium.browser, PAGE, {
+      beforeLoad: () => {
+        document.addEventListener('DOMContentLoaded', () => {
+          const starting = document.getElementById('starting');
+          window.startingAtLoad = !starting.hidden && starting.textContent;
+        });
+      },
+    });
+    await tab.open();
+    const text = await tab.page.evaluate(() => window.startingAtLoad);
+    assert.match(text, /開始/);
+    assert.match(text, /Starting/);
+    assert.equal(await shown(tab.page, '#starting'), false);
+    await closeClean(tab);
+  });
+
+  // Ways the program's start can fail: a copy of the page changed by edit,
+  // or the browser changed by beforeLoad; error, the page error it leaves
+  // (none but a damaged script's own).
+  const html = fs.readFileSync(PAGE, 'utf8');
+  // The module, inlined: its base64 starts with "\0asm" (AGFzbQ).
+  const wasm = 'data:application/octet-stream;base64,AGFzbQ';
+  const FAILED_STARTS = [
+    {
+      name: 'a policy that forbids WebAssembly',
+      edit: (page) => page.replace(" 'wasm-unsafe-eval'", ''),
+    },
+    {
+      name: 'a damaged program script',
+      edit: (page) => page.replace('var Refraction = (() => {', 'var Refraction = (() => {)'),
+      error: /Unexpected token/,
+    },
+    {
+      name: 'a damaged WebAssembly module',
+      // Past its first 9 bytes (12 base64 characters): the header and the
+      // start of its first section.
+      edit: (page) => {
+        const at = page.indexOf(wasm) + wasm.length + 6;
+        return page.slice(0, at) + 'AAAAAAAAAAAAAAAA' + page.slice(at + 16);
+      },
+    },
+    {
+      name: 'an instantiation that runs out of memory',
+      beforeLoad: () => {
+        const refuse = () => Promise.reject(new RangeError('WebAssembly.Memory(): could not allocate memory'));
+        WebAssembly.instantiate = refuse;
+        WebAssembly.instantiateStreaming = refuse;
+      },
+    },
+  ];
+  for (const failure of FAILED_STARTS) {
+    it(`says so plainly, with its keys disabled, after ${failure.name}`, async () => {
+      let file = PAGE;
+      if (failure.edit) {
+        const changed = failure.edit(html);
+        assert.notEqual(changed, html);
+        file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-failed-')), 'page.html');
+        fs.writeFileSync(file, changed);
+      }
+      const tab = await newTab(chromium.browser, file, { beforeLoad: failure.beforeLoad });
+      await tab.page.goto(tab.url, { waitUntil: 'load' });
+      await tab.page.waitForFunction(() => !document.getElementById('failed').hidden,
+        { timeout: 10000 });
+      const notice = await tab.page.$eval('#failed', (e) => ({
+        role: e.getAttribute('role'), text: e.textContent,
+        english: [...e.querySelectorAll('[lang="en"]')].map((en) => en.textContent).join(' '),
+      }));
+      assert.equal(notice.role, 'alert');
+      assert.match(notice.text, /動かせません/);
+      assert.match(notice.english, /could not run/);
+      assert.equal(await shown(tab.page, '#starting'), false);
+      assert.equal(await shown(tab.page, '#nowasm'), false);
+      const enabled = await tab.page.$$eval('button[data-key]',
+        (buttons) => buttons.filter((b) => !b.disabled).length);
+      assert.equal(enabled, 0, 'on-screen keys still enabled');
+      assert.equal(await frames(tab.page), 0);
+      // The failure is the page's to tell, not an uncaught error.
+      if (failure.error) {
+        assert.equal(tab.errors.length, 1, tab.errors.join('; '));
+        assert.match(tab.errors[0], failure.error);
+      } else {
+        assert.deepEqual(tab.errors, []);
+      }
+      assert.deepEqual(tab.blocked, []);
+      await tab.page.close();
+      if (file !== PAGE) fs.rmSync(path.dirname(file), { recursive: true, force: true });
+    });
+  }
 });
 
 describe('keys', () => {
@@ -202,6 +298,8 @@ describe('keys', () => {
       assert.equal(await frames(tab.page), n, `after ${JSON.stringify(key)}`);
     }
     // Two steps right, then two left by the same road: the start frame again.
+    // NOTE: each is drawn before the next, as two keys within one animation
+    // frame make one frame.
     for (const key of [' ', 'Enter']) {
       await tab.page.focus('[data-key="ArrowLeft"]');
       await pressKeys(tab.page, [key]);
@@ -316,6 +414,48 @@ describe('held keys and buttons repeat', () => {
         await page.mouse.up();
       },
     },
+    {
+      // The finger stays down: the pointer is captured by the button, so
+      // only its position tells that it left.
+      name: 'a finger on "→", slid off the button',
+      touch: true,
+      press: (page, at) => page.touchscreen.touchStart(at.x, at.y),
+      release: async (page) => {
+        const box = await (await page.$('[data-key="ArrowRight"]')).boundingBox();
+        await page.touchscreen.touchMove(box.x + box.width / 2, box.y - 30);
+      },
+    },
+    {
+      // NOTE: chromium sends no lostpointercapture for a finger's own
+      // capture (other engines do), so the event is sent here as they send it.
+      name: 'a finger on "→" whose button loses the pointer',
+      touch: true,
+      press: async (page, at) => {
+        await page.evaluate(() => document.querySelector('[data-key="ArrowRight"]')
+          .addEventListener('pointerdown', (e) => {
+            window.heldPointer = e.pointerId;
+          }));
+        await page.touchscreen.touchStart(at.x, at.y);
+      },
+      release: (page) => page.evaluate(() => document.querySelector('[data-key="ArrowRight"]')
+        .dispatchEvent(new PointerEvent('lostpointercapture',
+          { pointerId: window.heldPointer, pointerType: 'touch' }))),
+    },
+    {
+      // NOTE: a touch is cancelled in the protocol session that started it.
+      name: 'a finger on "→", its touch cancelled',
+      touch: true,
+      press: async (page, at) => {
+        page.touchSession = await page.createCDPSession();
+        await page.touchSession.send('Input.dispatchTouchEvent',
+          { type: 'touchStart', touchPoints: [at] });
+      },
+      release: async (page) => {
+        await page.touchSession.send('Input.dispatchTouchEvent',
+          { type: 'touchCancel', touchPoints: [] });
+        await page.touchSession.detach();
+      },
+    },
   ];
   for (const hold of HOLDS) {
     it(`${hold.name}: steps on while held, stops when let go`, async () => {
@@ -339,6 +479,54 @@ describe('held keys and buttons repeat', () => {
   }
 });
 
+describe('full screen', () => {
+  // What each browser has: the standard form, only the webkit-prefixed one
+  // (Safari on an iPad; chromium keeps both, so the standard one is taken
+  // away), or neither (an iPhone).
+  const FORMS = [
+    { name: 'the standard form', remove: [], element: 'fullscreenElement' },
+    {
+      name: 'only the webkit-prefixed form',
+      remove: ['fullscreenEnabled', 'fullscreenElement', 'exitFullscreen', 'requestFullscreen'],
+      element: 'webkitFullscreenElement',
+    },
+    {
+      name: 'neither form',
+      remove: ['fullscreenEnabled', 'fullscreenElement', 'exitFullscreen', 'requestFullscreen',
+        'webkitFullscreenEnabled', 'webkitFullscreenElement', 'webkitExitFullscreen',
+        'webkitRequestFullscreen'],
+      element: null,
+    },
+  ];
+  for (const form of FORMS) {
+    it(`with ${form.name}: ${form.element ? 'the button enters and leaves it' : 'no button'}`,
+      async () => {
+        const tab = await newTab(chromium.browser, PAGE);
+        await tab.page.evaluateOnNewDocument((names) => {
+          for (const name of names) {
+            delete Document.prototype[name];
+            delete Element.prototype[name];
+          }
+        }, form.remove);
+        await tab.open();
+        if (!form.element) {
+          assert.equal(await shown(tab.page, '#fullscreen'), false);
+        } else {
+          const inFullscreen = () => tab.page.evaluate(
+            (element) => document[element] === document.documentElement, form.element);
+          await tab.page.click('#fullscreen');
+          await tab.page.waitForFunction((element) => document[element] !== null,
+            { timeout: 5000 }, form.element);
+          assert.equal(await inFullscreen(), true);
+          await tab.page.click('#fullscreen');
+          await tab.page.waitForFunction((element) => !document[element],
+            { timeout: 5000 }, form.element);
+        }
+        await closeClean(tab);
+      });
+  }
+});
+
 describe('quit keys', () => {
   for (const key of ['Escape', 'q', 'Q']) {
     it(`"${key}" ends the demonstration; restart starts it afresh`, async () => {
@@ -349,10 +537,20 @@ describe('quit keys', () => {
       await page.waitForFunction(() => !document.getElementById('ended').hidden,
         { timeout: 10000 });
       assert.equal(await shown(page, '#ended'), true);
+      assert.equal(await shown(page, '#failed'), false, 'a quit taken for a failure');
       const text = await page.$eval('#ended', (e) => e.textContent);
       assert.match(text, /[\u3040-\u30ff\u4e00-\u9fff]/, 'no Japanese in #ended');
       assert.match(text, /\b(ended|finished|closed|over)\b/i, 'no English in #ended');
-      // Ended: keys and buttons draw nothing more.
+      // Ended: keys and buttons draw nothing more, and the buttons look so.
+      const looks = (selector) => page.$eval(selector, (b) => {
+        const style = getComputedStyle(b);
+        return [b.disabled, style.color, style.borderStyle];
+      });
+      const [disabled, color, border] = await looks('[data-key="+"]');
+      assert.equal(disabled, true);
+      const [, liveColor, liveBorder] = await looks('#fullscreen');
+      assert.notEqual(color, liveColor);
+      assert.notEqual(border, liveBorder);
       await settle(page);
       const count = await frames(page);
       await pressKeys(page, ['+', 'ArrowLeft', '2']);

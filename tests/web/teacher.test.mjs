@@ -251,7 +251,7 @@ describe('the controls against the keys', () => {
       [44.9, 44.9, 1.36, 1.36]);
     await typeKeys(page, [['+', 14]]);
     assert.equal(await page.$eval('button[data-n="1.50"]', (e) => e.ariaPressed), 'true');
-    assert.deepEqual(await page.$$eval('button[aria-pressed="true"]', (es) => es.length), 1);
+    assert.deepEqual(await page.$$eval('button[data-n][aria-pressed="true"]', (es) => es.length), 1);
     await closeClean(tab);
   });
 
@@ -432,10 +432,8 @@ describe('the reflectance curves', () => {
     await openCurves(page);
     await typeKeys(page, keysTo(1.50, 30.0, 2));
     await page.evaluate(AXE);
-    // NOTE: the page's top heading belongs to the page's own structure, not to these
-    // controls, and is checked there.
     const result = await page.evaluate(() => axe.run(document, {
-      resultTypes: ['violations'], rules: { 'page-has-heading-one': { enabled: false } },
+      resultTypes: ['violations'],
     }));
     const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
     assert.deepEqual(found, []);
