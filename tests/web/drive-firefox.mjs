@@ -76,6 +76,10 @@ export async function launch() {
       browser: 'firefox', executablePath: firefoxPath(), headless: true,
       userDataDir: profile, extraPrefsFirefox: PREFERENCES,
       defaultViewport: { width: 1024, height: 900 }, timeout: WAIT * 3,
+      // NOTE: a release build keeps its own settings server whatever the
+      // preference says, unless this is set; it also refuses every
+      // connection but the machine's own.
+      env: { ...process.env, MOZ_DISABLE_NONLOCAL_CONNECTIONS: '1' },
     });
   } catch (e) {
     fs.rmSync(profile, { recursive: true, force: true });
