@@ -36,6 +36,17 @@ export function pageInputs() {
   return window.driverInputs.count;
 }
 
+// Whether the page has counted more than n input events.
+export function pageInputsAbove(n) {
+  return !!window.driverInputs && window.driverInputs.count > n;
+}
+
+// Whether the page has drawn its first frame.
+export function pageStarted() {
+  const canvas = document.getElementById('canvas');
+  return !!canvas && Number(canvas.getAttribute('data-frames') || 0) >= 1;
+}
+
 // Whether the document is a fresh one (no input counted yet) that has drawn
 // its first frame: what a restart brings.
 export function pageFresh() {

@@ -23,8 +23,17 @@ import { WAIT, driven } from './drive.mjs';
 import { RECORDER, pageTakeRecords } from './drive-page.mjs';
 
 const DRIVER = process.env.WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
-const MINIBROWSER = process.env.MINIBROWSER ||
-  '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+// The MiniBrowser of libwebkit2gtk-4.1: $MINIBROWSER, else the one in the
+// machine's own library folder (/usr/lib/<multiarch triplet>/).
+function miniBrowserPath() {
+  if (process.env.MINIBROWSER) return process.env.MINIBROWSER;
+  for (const dir of fs.readdirSync('/usr/lib')) {
+    const candidate = path.join('/usr/lib', dir, 'webkit2gtk-4.1', 'MiniBrowser');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('no MiniBrowser of libwebkit2gtk-4.1 in /usr/lib/*/ (make test installs it)');
+}
 
 // DOM key values that WebDriver sends as named keys.
 const KEYS = {
@@ -88,7 +97,7 @@ export async function launch() {
     await answering(server, child);
     driver = await new Builder().usingServer(server).withCapabilities({
       browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation'] },
     }).build();
     await driver.manage().setTimeouts({ script: WAIT, pageLoad: WAIT, implicit: 0 });
   } catch (e) {
@@ -119,8 +128,11 @@ export async function launch() {
         url,
         load: () => driver.get(url),
         evaluate: (fn, arg) => driver.executeScript(fn, arg),
-        waitFor: (fn, arg, timeout) =>
-          driver.wait(() => driver.executeScript(fn, arg), timeout, `${fn.name} in the page`, 50),
+        // NOTE: while a page is left for the next, a script may find no
+        // page to run in; that counts as not yet.
+        waitFor: (fn, arg, timeout) => driver.wait(
+          () => driver.executeScript(fn, arg).catch(() => false), timeout,
+          `${fn.name} in the page`, 50),
         press: (key) => driver.actions().sendKeys(KEYS[key] || key).perform(),
         click: async (selector) => {
           const element = await driver.findElement(By.css(selector));

@@ -18,23 +18,13 @@
 //
 // Depends on: drive-page.mjs (what runs in the page).
 import {
-  pageFrames, pageFresh, pageHash, pageInputs, pageMisbehave, pageReadOther, pageSettle, pageShown,
+  pageFrames, pageFresh, pageHash, pageInputs, pageInputsAbove, pageMisbehave, pageReadOther,
+  pageSettle, pageShown, pageStarted,
 } from './drive-page.mjs';
 
 export const TITLE = 'Reflection/Refraction of Light';
 // The longest any one wait lasts, in milliseconds.
 export const WAIT = 20000;
-
-// Whether the page has counted more than n input events.
-function pageInputsAbove(n) {
-  return !!window.driverInputs && window.driverInputs.count > n;
-}
-
-// Whether the page has drawn its first frame.
-function pageStarted() {
-  const canvas = document.getElementById('canvas');
-  return !!canvas && Number(canvas.getAttribute('data-frames') || 0) >= 1;
-}
 
 // The page, driven through an engine's own functions (see above); resolves
 // once the page has drawn its first frame.
