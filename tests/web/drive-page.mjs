@@ -105,7 +105,7 @@ export function pageReadOther(url) {
 // Does what no page of ours does, to show that the recorders see it: an
 // uncaught error, a rejected promise left unhandled and an error on the
 // console, each with its name in its message, from a script of the page's
-// own, run in a task of the page's own (not inside the driver's call).
+// own, started from a timer of the page (not inside the driver's call).
 export function pageMisbehave() {
   const script = document.createElement('script');
   script.textContent = 'setTimeout(function () { throw new Error("stray-error"); }, 0);\n' +
