@@ -103,8 +103,9 @@ web: web-packages
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The node modules of the browser tests: puppeteer-core, as the lock file
-# pins it (it brings no browser; the tests run Debian's chromium).
+# The node modules of the browser tests, as the lock file pins them:
+# puppeteer-core and selenium-webdriver, which bring no browser (the tests
+# run Debian's chromium, firefox-esr and WebKitGTK), and axe-core.
 .PHONY: web-modules web-screenshot
 web-modules: test-packages
 	cd tests/web && npm ci --no-audit --no-fund

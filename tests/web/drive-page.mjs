@@ -1,0 +1,163 @@
+// drive-page.mjs: what the engine drivers (drive-*.mjs) run inside the page,
+// the same in every engine, and the error recorder that WebKit's test copy
+// of the page carries.
+//
+// Each function here is sent to the page as its source text, so it uses
+// nothing from outside itself.
+//
+// Depends on: nothing (plain browser script).
+
+// Frames put on the canvas so far (its data-frames attribute).
+export function pageFrames() {
+  const canvas = document.getElementById('canvas');
+  return canvas ? Number(canvas.getAttribute('data-frames') || 0) : 0;
+}
+
+// A hash of the canvas's pixels (FNV-1a over 32-bit RGBA words), to tell
+// frames apart without carrying them out of the page.
+export function pageHash() {
+  const canvas = document.getElementById('canvas');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const words = new Uint32Array(data.buffer);
+  let h = 0x811c9dc5;
+  for (let i = 0; i < words.length; i++) h = Math.imul(h ^ words[i], 0x01000193) >>> 0;
+  return h.toString(16);
+}
+
+// Input events the page has been given so far: keys down and pointers
+// lifted. The first call starts counting; a fresh document starts at 0.
+export function pageInputs() {
+  if (!window.driverInputs) {
+    window.driverInputs = { count: 0 };
+    const seen = () => window.driverInputs.count++;
+    window.addEventListener('keydown', seen, true);
+    window.addEventListener('pointerup', seen, true);
+  }
+  return window.driverInputs.count;
+}
+
+// Whether the page has counted more than n input events.
+export function pageInputsAbove(n) {
+  return !!window.driverInputs && window.driverInputs.count > n;
+}
+
+// Whether the page has drawn its first frame.
+export function pageStarted() {
+  const canvas = document.getElementById('canvas');
+  return !!canvas && Number(canvas.getAttribute('data-frames') || 0) >= 1;
+}
+
+// Whether the document is a fresh one (no input counted yet) that has drawn
+// its first frame: what a restart brings.
+export function pageFresh() {
+  const canvas = document.getElementById('canvas');
+  return !window.driverInputs && !!canvas && Number(canvas.getAttribute('data-frames') || 0) >= 1;
+}
+
+// Resolves once the frame of the last input is drawn: the page draws on the
+// next animation frame after a key, so once data-frames has stayed the same
+// for three animation frames it is on the canvas. Resolves anyway after
+// limit milliseconds (the page may never come to rest, or an engine may
+// hold animation frames back).
+export function pageSettle(limit) {
+  return new Promise((done) => {
+    const canvas = document.getElementById('canvas');
+    let last = canvas.getAttribute('data-frames');
+    let still = 0;
+    const timer = setTimeout(done, limit);
+    const tick = () => {
+      const now = canvas.getAttribute('data-frames');
+      still = now === last ? still + 1 : 0;
+      last = now;
+      if (still >= 3) {
+        clearTimeout(timer);
+        done();
+      } else {
+        requestAnimationFrame(tick);
+      }
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
+// Whether an element is shown: present, not hidden, and laid out.
+export function pageShown(selector) {
+  const e = document.querySelector(selector);
+  return !!e && !e.hidden && e.getClientRects().length > 0 &&
+    getComputedStyle(e).visibility !== 'hidden';
+}
+
+// Tries to read another file (its file: address) by fetch and as an image:
+// what no page of ours does, to show that the recorders see it. Resolves,
+// a moment after both tries end, to whether the fetch read it.
+export function pageReadOther(url) {
+  const img = new Image();
+  const loaded = new Promise((done) => {
+    img.onload = done;
+    img.onerror = done;
+  });
+  img.src = url;
+  const fetched = fetch(url).then(() => 'read', () => 'refused');
+  return Promise.all([fetched, loaded]).then(([how]) =>
+    new Promise((done) => setTimeout(() => done(how), 200)));
+}
+
+// Does what no page of ours does, to show that the recorders see it: an
+// uncaught error, a rejected promise left unhandled and an error on the
+// console, each with its name in its message, from a script of the page's
+// own, started from a timer of the page (not inside the driver's call).
+export function pageMisbehave() {
+  const script = document.createElement('script');
+  script.textContent = 'setTimeout(function () { throw new Error("stray-error"); }, 0);\n' +
+    'Promise.reject(new Error("stray-rejection"));\n' +
+    'console.error("stray-console-error");\n';
+  setTimeout(() => document.body.appendChild(script), 0);
+}
+
+// The recorder that WebKit's test copy of the page has first in its head,
+// where no driver can read the console: it keeps every uncaught error,
+// failed load, rejected promise, policy violation and console.error in
+// window.pageErrors, as text, and the addresses the engine lists as loaded
+// (its resource timing) in window.pageRequests.
+export const RECORDER = `<script>
+(function () {
+    var errors = window.pageErrors = [];
+    var requests = window.pageRequests = [];
+    function note(kind, text) {
+        errors.push(kind + ": " + String(text).slice(0, 200));
+    }
+    window.addEventListener("error", function (e) {
+        var source = e.target && (e.target.src || e.target.href);
+        note("error", e.message || source || "a failed load");
+    }, true);
+    window.addEventListener("unhandledrejection", function (e) {
+        note("unhandledrejection", e.reason && e.reason.message ? e.reason.message : e.reason);
+    });
+    window.addEventListener("securitypolicyviolation", function (e) {
+        note("securitypolicyviolation", e.effectiveDirective + " " + e.blockedURI);
+    }, true);
+    var consoleError = console.error;
+    console.error = function () {
+        note("console.error", Array.prototype.join.call(arguments, " "));
+        return consoleError.apply(console, arguments);
+    };
+    try {
+        new PerformanceObserver(function (list) {
+            list.getEntries().forEach(function (e) {
+                requests.push(e.name.slice(0, 100));
+            });
+        }).observe({ type: "resource", buffered: true });
+    } catch (e) {
+        note("error", "no resource timing: " + e.message);
+    }
+})();
+</script>`;
+
+// The recorder's records since the last call, taken out of the page:
+// { errors, requests } (both empty where there is no recorder).
+export function pageTakeRecords() {
+  return {
+    errors: (window.pageErrors || []).splice(0),
+    requests: (window.pageRequests || []).splice(0),
+  };
+}
