@@ -107,7 +107,12 @@ result() {
 }
 
 # new_root NAME: unpacks the minimal system into the work folder and mounts
-# what programs expect there: /proc, its own pseudo-terminals and /dev/shm.
+# what programs expect there: /proc, its own pseudo-terminals and /dev/shm,
+# and this machine's /tmp.
+# NOTE: the roots share this machine's network namespace, and with it the
+# abstract sockets X servers listen on; with /tmp shared too, xvfb-run -a sees
+# every display in use (by its lock file there) and picks a free one, in a
+# root, in the other release's roots or on this machine.
 new_root() {
     local root="$work/$1"
     mkdir "$root"
@@ -120,6 +125,8 @@ new_root() {
     ln -sf pts/ptmx "$root/dev/ptmx"
     mount -t tmpfs -o mode=1777,size=1g tmpfs "$root/dev/shm"
     mounted+=("$root/dev/shm")
+    mount --bind /tmp "$root/tmp"
+    mounted+=("$root/tmp")
 }
 
 # in_root ROOT WHO COMMAND: sets argv to run a shell command inside a root as
@@ -246,7 +253,7 @@ if [ -s "$dev/root/refraction/build/$deb_name" ]; then
     new_root bare
     bare="$work/bare"
     cp "$dev/root/refraction/build/$deb_name" "$bare/root/"
-    cp "$dev/root/refraction/build/firstframe.so" "$bare/tmp/"
+    cp "$dev/root/refraction/build/firstframe.so" "$bare/root/"
     as_root "$bare" "apt-get update && apt install -y ./$deb_name && dpkg -s refraction &&
         ! ldd /usr/bin/refraction | grep 'not found'" >"$logs/bare-install.log" 2>&1 &&
         s=0 || s=$?
@@ -255,7 +262,7 @@ if [ -s "$dev/root/refraction/build/$deb_name" ]; then
     result "xvfb installs beside it" "$s" bare-xvfb
     until_help "$logs/bare-run.log" 120 "$bare" root 'xvfb-run -a refraction' && s=0 || s=$?
     result "the installed program starts and keeps running" "$s" bare-run
-    as_root "$bare" 'xvfb-run -a env LD_PRELOAD=/tmp/firstframe.so refraction' \
+    as_root "$bare" 'xvfb-run -a env LD_PRELOAD=/root/firstframe.so refraction' \
         >"$logs/bare-frame.log" 2>&1 && s=0 || s=$?
     result "the installed program finishes its first frame" "$s" bare-frame
     as_root "$bare" 'apt-get remove -y refraction && test ! -e /usr/bin/refraction' \
