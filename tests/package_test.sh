@@ -104,7 +104,7 @@ check "lintian finds no error, warning or note" \
 # protection is AArch64's; Debian 13's hardening-check asks for it on amd64
 # too, and Debian 12's knows no option to leave it out. The rest is required.
 skip=(--nocfprotection)
-if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+if grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1 || true)"; then
     skip+=(--nobranchprotection)
 fi
 check "the program is hardened" hardening-check "${skip[@]}" "$bin"
