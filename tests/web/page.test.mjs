@@ -202,11 +202,13 @@ describe('keys', () => {
       assert.equal(await frames(tab.page), n, `after ${JSON.stringify(key)}`);
     }
     // Two steps right, then two left by the same road: the start frame again.
+    // NOTE: each press is let settle, as two keys within one animation frame
+    // are drawn as one frame.
     for (const key of [' ', 'Enter']) {
       await tab.page.focus('[data-key="ArrowLeft"]');
       await pressKeys(tab.page, [key]);
+      await settle(tab.page);
     }
-    await settle(tab.page);
     assert.equal(await frames(tab.page), 5);
     assert.equal(await frameHash(tab.page), start);
     await closeClean(tab);
