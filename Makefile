@@ -17,7 +17,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdoto
                  libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts \
                  chromium firefox-esr webkit2gtk-driver nodejs ca-certificates
 PACKAGE_PACKAGES := dpkg-dev file
-FRESH_PACKAGES := mmdebstrap git
+FRESH_PACKAGES := mmdebstrap git debian-archive-keyring
 WEB_PACKAGES := cmake make python3 emscripten
 
 .PHONY: all build run test bench package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
@@ -85,12 +85,14 @@ package: run-packages build
 	@tools/need-packages.sh $(PACKAGE_PACKAGES)
 	cd $(BUILD) && cpack
 
-# The committed tree tried on fresh minimal Debian 12 systems, as a new user
-# would (as root; takes minutes, and is not part of `make test`).
+# The committed tree tried on fresh minimal systems of each release in
+# RELEASES (Debian 12 bookworm and Debian 13 trixie), as a new user would (as
+# root; takes minutes, and is not part of `make test`).
+RELEASES ?= bookworm trixie
 .PHONY: check-fresh
 check-fresh:
 	@tools/need-packages.sh $(FRESH_PACKAGES)
-	tools/check-fresh.sh
+	tools/check-fresh.sh $(RELEASES)
 
 # The browser page, $(WEB_BUILD)/refraction.html: the program compiled to
 # WebAssembly by emscripten, with the web library in place of GL and GLUT, as

@@ -7,7 +7,7 @@
 # Usage: package_test.sh BUILD_DIR FIRSTFRAME_SO
 #
 # Depends on: cpack, dpkg-deb, dpkg-parsechangelog, lintian, hardening-check,
-# ldd, xvfb-run.
+# ldd, objdump, xvfb-run.
 set -euo pipefail
 build="$1"
 firstframe="$2"
@@ -25,6 +25,13 @@ check() {
         [ -n "$out" ] && sed 's/^/    /' <<<"$out"
         failures=$((failures + 1))
     fi
+}
+# probed FILE: the program's code probes the stack as -fstack-clash-protection
+# makes it do, with a store into each new page of a large frame.
+# NOTE: grep reads to the end: with -q it would stop at the first match, and
+# objdump, writing on, would fail (pipefail) on the closed pipe.
+probed() {
+    objdump -d "$1" | grep -E 'orq +\$0x0,\(%rsp\)' >/dev/null
 }
 # gzip_plain FILE: the file is gzip data without a stored name or time stamp,
 # as gzip -9n writes it, so that every build gives the same bytes.
@@ -91,9 +98,21 @@ check "the changelog's latest entry is version $version" \
 # NOTE: lintian's notes are all cleared as well, so they fail the test too.
 check "lintian finds no error, warning or note" \
     lintian --fail-on error,warning,info --display-info "$deb"
-# NOTE: Debian 12's C start files carry no IBT/SHSTK marking, so no program
-# linked there is marked for control-flow protection; the rest is required.
-check "the program is hardened" hardening-check --nocfprotection "$bin"
+# NOTE: the C start files of Debian 12 and Debian 13 (Scrt1.o, crti.o,
+# crtn.o) carry no IBT/SHSTK marking, so no program linked there is marked
+# for control-flow protection, whatever it is compiled with. Branch
+# protection is AArch64's; Debian 13's hardening-check asks for it on amd64
+# too, and Debian 12's knows no option to leave it out. The rest is required.
+skip=(--nocfprotection)
+if grep -q -- --nobranchprotection <<<"$(hardening-check --help 2>&1 || true)"; then
+    skip+=(--nobranchprotection)
+fi
+check "the program is hardened" hardening-check "${skip[@]}" "$bin"
+# NOTE: hardening-check recognises stack clash protection only by the probe
+# loop of a frame of many pages, and says "unknown" otherwise. The program's
+# one frame larger than a page (the text drawer's five 1 KiB buffers) is
+# probed by a single store a page below the stack's top.
+check "the frame larger than a page is probed" probed "$bin"
 
 # The unpacked program starts, prints its help and draws its first frame.
 out="$(xvfb-run -a env LD_PRELOAD="$firstframe" "$bin")" && status=0 || status=$?

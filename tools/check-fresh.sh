@@ -1,27 +1,56 @@
 #!/bin/bash
 # check-fresh.sh: tries the committed tree as a new user would, on minimal
-# Debian 12 systems made with mmdebstrap. In the first one it follows the
-# README: installs make, then `make run` (under xvfb-run, until its help is
-# out), `make test` and `make package` as root, and `make test` and `make run`
-# as an ordinary user. In a second, bare one it installs the package with apt
-# and starts the program there. Takes minutes; needs root and the network
-# (Debian's mirrors). Logs go to build-fresh/ in the tree.
-# Usage: tools/check-fresh.sh
+# systems of each Debian release named (Debian 12 bookworm and Debian 13
+# trixie when none is), made with mmdebstrap. For each release, in a first
+# system it follows the README: installs make, then `make run` (under
+# xvfb-run, until its help is out), `make test` and `make package` as root,
+# and `make test` and `make run` as an ordinary user. In a second, bare one it
+# installs the package with apt and starts the program there. Takes minutes;
+# needs root and the network (Debian's mirrors). Logs go to
+# build-fresh/RELEASE/ in the tree.
+# Usage: tools/check-fresh.sh [RELEASE...]   (bookworm, trixie)
 #
 # Depends on: mmdebstrap, git, unshare, mount, umount, findmnt, setsid.
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-logs="$repo/build-fresh"
+# Each release in a run of its own, one after the other.
+if [ $# -ne 1 ]; then
+    [ $# -gt 0 ] || set -- bookworm trixie
+    status=0
+    summary=()
+    for release in "$@"; do
+        if "$0" "$release"; then
+            summary+=("ok: $release")
+        else
+            summary+=("FAIL: $release (logs: $repo/build-fresh/$release/)")
+            status=1
+        fi
+    done
+    printf 'check-fresh %s\n' "${summary[@]}"
+    exit $status
+fi
+release="$1"
+case "$release" in
+bookworm) name="Debian 12" ;;
+trixie) name="Debian 13" ;;
+*)
+    echo "check-fresh: unknown release $release (bookworm or trixie)" >&2
+    exit 1
+    ;;
+esac
+logs="$repo/build-fresh/$release"
 # The Debian archive and its security archive, as this machine's apt has them
-# (MIRROR and SECURITY_MIRROR name others).
+# for its own release (MIRROR and SECURITY_MIRROR name others); every release
+# is at the same places. The archive keys are debian-archive-keyring's.
 host_archive() { # host_archive SUITE
     apt-cache policy | awk -v s="$1/main" '$3 == s && $4 == "amd64" {print $2; exit}'
 }
-mirror="${MIRROR:-$(host_archive bookworm)}"
-security="${SECURITY_MIRROR:-$(host_archive bookworm-security)}"
+host="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+mirror="${MIRROR:-$(host_archive "$host")}"
+security="${SECURITY_MIRROR:-$(host_archive "$host-security")}"
 if [ -z "$mirror" ] || [ -z "$security" ]; then
-    echo "check-fresh: this machine's apt knows no Debian 12 archive; set MIRROR and SECURITY_MIRROR." >&2
+    echo "check-fresh: this machine's apt knows no Debian archive; set MIRROR and SECURITY_MIRROR." >&2
     exit 1
 fi
 deb_name=refraction_1.0.0_amd64.deb
@@ -78,7 +107,12 @@ result() {
 }
 
 # new_root NAME: unpacks the minimal system into the work folder and mounts
-# what programs expect there: /proc, its own pseudo-terminals and /dev/shm.
+# what programs expect there: /proc, its own pseudo-terminals and /dev/shm,
+# and this machine's /tmp.
+# NOTE: the roots share this machine's network namespace, and with it the
+# abstract sockets X servers listen on; with /tmp shared too, xvfb-run -a sees
+# every display in use (by its lock file there) and picks a free one, in a
+# root, in the other release's roots or on this machine.
 new_root() {
     local root="$work/$1"
     mkdir "$root"
@@ -91,6 +125,8 @@ new_root() {
     ln -sf pts/ptmx "$root/dev/ptmx"
     mount -t tmpfs -o mode=1777,size=1g tmpfs "$root/dev/shm"
     mounted+=("$root/dev/shm")
+    mount --bind /tmp "$root/tmp"
+    mounted+=("$root/tmp")
 }
 
 # in_root ROOT WHO COMMAND: sets argv to run a shell command inside a root as
@@ -152,13 +188,13 @@ until_help() {
 
 rm -rf "$logs"
 mkdir -p "$logs"
-echo "Checking commit $commit in $work"
+echo "Checking commit $commit on $name ($release) in $work"
 start=$SECONDS
 
-mmdebstrap --variant=minbase bookworm "$work/base.tar" \
-    "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
-    "deb $security bookworm-security main" >"$logs/mmdebstrap.log" 2>&1 && s=0 || s=$?
-result "mmdebstrap makes a minimal Debian 12" "$s" mmdebstrap
+mmdebstrap --variant=minbase "$release" "$work/base.tar" \
+    "deb $mirror $release main" "deb $mirror $release-updates main" \
+    "deb $security $release-security main" >"$logs/mmdebstrap.log" 2>&1 && s=0 || s=$?
+result "mmdebstrap makes a minimal $name ($release)" "$s" mmdebstrap
 [ "$s" -eq 0 ] || exit 1
 
 # The first root: a developer's machine.
@@ -217,7 +253,7 @@ if [ -s "$dev/root/refraction/build/$deb_name" ]; then
     new_root bare
     bare="$work/bare"
     cp "$dev/root/refraction/build/$deb_name" "$bare/root/"
-    cp "$dev/root/refraction/build/firstframe.so" "$bare/tmp/"
+    cp "$dev/root/refraction/build/firstframe.so" "$bare/root/"
     as_root "$bare" "apt-get update && apt install -y ./$deb_name && dpkg -s refraction &&
         ! ldd /usr/bin/refraction | grep 'not found'" >"$logs/bare-install.log" 2>&1 &&
         s=0 || s=$?
@@ -226,7 +262,7 @@ if [ -s "$dev/root/refraction/build/$deb_name" ]; then
     result "xvfb installs beside it" "$s" bare-xvfb
     until_help "$logs/bare-run.log" 120 "$bare" root 'xvfb-run -a refraction' && s=0 || s=$?
     result "the installed program starts and keeps running" "$s" bare-run
-    as_root "$bare" 'xvfb-run -a env LD_PRELOAD=/tmp/firstframe.so refraction' \
+    as_root "$bare" 'xvfb-run -a env LD_PRELOAD=/root/firstframe.so refraction' \
         >"$logs/bare-frame.log" 2>&1 && s=0 || s=$?
     result "the installed program finishes its first frame" "$s" bare-frame
     as_root "$bare" 'apt-get remove -y refraction && test ! -e /usr/bin/refraction' \
@@ -237,6 +273,6 @@ else
     failed=$((failed + 1))
 fi
 
-echo "check-fresh took $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
-echo "check-fresh: $passed passed, $failed failed"
+echo "check-fresh on $name took $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
+echo "check-fresh on $name ($release): $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

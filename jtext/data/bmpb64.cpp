@@ -3,6 +3,20 @@
 //   python3 jtext/data/gen_bmpb64.py > jtext/data/bmpb64.cpp
 // Do not edit; change the generator and run `make tables`.
 // Fonts, origin and licences: jtext/data/FONTS.md.
+// Made from (each font file's Debian package and version, the sha256 of
+// the file, and the sha256 of the slot lines below taken from it):
+//   shnm8x16r.pcf.gz: xfonts-shinonome 1:0.9.11-7
+//     file 726fdf055c7b559b95fd39511746bf10508edb75054f81f201c680710836885f
+//     slots 3d92d615288f17e85455905011d7c00e659a1f29b22ee38229dc5131d1a61347
+//   shnm8x16a.pcf.gz: xfonts-shinonome 1:0.9.11-7
+//     file 09353554a9aabb740b585b70bc95b1e1dff8b1fbbfb04ebb31d0eb982e76b5dc
+//     slots 5234ee2eec4c8f04fb6160133141bb8984595df4a2583428162d28a03330eb10
+//   shnmk16.pcf.gz: xfonts-shinonome 1:0.9.11-7
+//     file 13c757b6cb99796afa32e64c197026f73c30a826f9f347069482f503aed752c8
+//     slots 98e87b5b4f00627359a6a127e7d7b41d02373e717fdb1a443b0d312a0af7e7dd
+//   unifont_jp.hex: unifont 1:15.0.01-2
+//     file 0da6ef865398cdc95ee8a9f355cbc34765afeac510a469c5ba6059880d1a33af
+//     slots 9eac800c0a6d4a04b2f033f650d77ad1d85ec65ecbade902789b23154095fa03
 #include "jtext/data/data.h"
 
 namespace jtext {
