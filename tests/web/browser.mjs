@@ -36,13 +36,14 @@ export function chromiumPath() {
 // A headless chromium with a profile of its own, removed again by close().
 // NOTE: puppeteer's own default flags are left out; these are all of them,
 // and the protocol runs over a pipe, so no port is opened. Even so chromium
-// looks up its account and update servers: no host name resolves here.
+// looks up its account and update servers: no host name resolves here but
+// the machine's own address, where a test serves the page over http.
 export async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--host-resolver-rules=MAP * ~NOTFOUND',
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
     '--user-data-dir=' + profile, '--window-size=1024,900',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
