@@ -83,7 +83,8 @@ export async function newTab(browser, file, { touch = false, beforeLoad = null }
   page.on('request', (req) => {
     const address = req.url();
     tab.requests.push(address.slice(0, 100));
-    if (address === url || address.startsWith('data:')) {
+    // NOTE: the page's address may carry a fragment (a state in a link).
+    if (address.split('#')[0] === url || address.startsWith('data:')) {
       req.continue();
     } else {
       tab.blocked.push(address.slice(0, 100));

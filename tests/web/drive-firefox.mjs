@@ -66,7 +66,8 @@ function firefoxPath() {
   return '/usr/bin/firefox-esr';
 }
 
-// A headless firefox; open(file) gives the page driven in a new tab.
+// A headless firefox; open(file, fragment) gives the page driven in a new
+// tab, opened at its address with the fragment (none by default).
 // NOTE: runs as root as it is; the protocol listens on a loopback port.
 export async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-firefox-'));
@@ -87,7 +88,7 @@ export async function launch() {
   }
   return {
     name: 'firefox',
-    async open(file) {
+    async open(file, fragment = '') {
       const url = pathToFileURL(path.resolve(file)).href;
       const page = await browser.newPage();
       const errors = [];
@@ -99,11 +100,17 @@ export async function launch() {
       page.on('request', (r) => requests.push(r.url().slice(0, 100)));
       return driven({
         url,
-        load: () => page.goto(url, { waitUntil: 'load', timeout: WAIT }),
+        load: () => page.goto(url + fragment, { waitUntil: 'load', timeout: WAIT }),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
+        drag: async (from, to) => {
+          await page.mouse.move(from.x, from.y);
+          await page.mouse.down();
+          await page.mouse.move(to.x, to.y, { steps: 5 });
+          await page.mouse.up();
+        },
         title: () => page.title(),
         errors: () => errors.slice(),
         requests: () => requests.slice(),

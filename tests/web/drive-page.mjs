@@ -80,6 +80,88 @@ export function pageSettle(limit) {
   });
 }
 
+// Whether the page has put more than n frames on the canvas.
+export function pageFramesAbove(n) {
+  const canvas = document.getElementById('canvas');
+  return !!canvas && Number(canvas.getAttribute('data-frames') || 0) > n;
+}
+
+// Types keys, each [key, times], through the page's own keyboard handler,
+// all in one go: the keys a control would deliver, without a driver's
+// round trip for each.
+export function pageKeysAtOnce(keys) {
+  for (const [key, times] of keys) {
+    for (let i = 0; i < times; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+  }
+}
+
+// Empties a field and gives it the focus, for what is typed next.
+export function pageEmptyField(selector) {
+  const field = document.querySelector(selector);
+  field.value = '';
+  field.focus();
+}
+
+// Moves a slider to a value as a hand would: its value, then its input
+// event.
+export function pageSlide({ selector, value }) {
+  const slider = document.querySelector(selector);
+  slider.value = value;
+  slider.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+// What a control holds (its value) or an element says (its text).
+export function pageValue(selector) {
+  const e = document.querySelector(selector);
+  return e.value !== undefined ? e.value : e.textContent;
+}
+
+// An attribute of an element.
+export function pageAttribute({ selector, name }) {
+  return document.querySelector(selector).getAttribute(name);
+}
+
+// Resolves to the text at a place, an element's text (a selector) or the
+// address's fragment ("location.hash"), once it is the text is (or, with
+// not in place of is, once it is any other text than not), or to what is
+// there after limit milliseconds: the page writes some texts only once its
+// keys have rested.
+export function pageTextOnce({ place, is, not, limit }) {
+  const read = () => place === 'location.hash' ? location.hash
+    : document.querySelector(place).textContent;
+  const ready = () => (is !== undefined ? read() === is : read() !== not);
+  return new Promise((done) => {
+    const end = Date.now() + limit;
+    const poll = () => {
+      if (ready() || Date.now() > end) done(read());
+      else setTimeout(poll, 50);
+    };
+    poll();
+  });
+}
+
+// The curves panel as it shows its numbers: the table's rows (their cells'
+// text, and whether the row is the current angle's) and the plot's texts.
+export function pageCurves() {
+  const rows = Array.from(document.querySelectorAll('#curves-table tbody tr'), (r) =>
+    [...Array.from(r.cells, (c) => c.textContent), r.getAttribute('aria-current') === 'true']);
+  const texts = Array.from(document.querySelectorAll('#curves-plot text'), (t) => t.textContent);
+  return { rows, texts };
+}
+
+// Where a place on the canvas (in canvas pixels) is in the page's viewport,
+// in whole CSS pixels: the canvas keeps its proportions inside its box,
+// centred.
+export function pagePoint([x, y]) {
+  const c = document.getElementById('canvas');
+  const box = c.getBoundingClientRect();
+  const scale = Math.min(box.width / c.width, box.height / c.height);
+  return {
+    x: Math.round(box.left + (box.width - c.width * scale) / 2 + x * scale),
+    y: Math.round(box.top + (box.height - c.height * scale) / 2 + y * scale),
+  };
+}
+
 // Whether an element is shown: present, not hidden, and laid out.
 export function pageShown(selector) {
   const e = document.querySelector(selector);

@@ -7,7 +7,7 @@
 // driver reads no console, so each page opens as a test copy (in that
 // folder) with drive-page.mjs's recorder first in its head, which keeps
 // errors, policy violations and what the engine lists as loaded. Touch
-// arrives as mouse there; clicks are the mouse's.
+// arrives as mouse there; clicks and drags are the mouse's.
 //
 // Depends on: selenium-webdriver (tests/web/package-lock.json),
 // webkit2gtk-driver (WebKitWebDriver, MiniBrowser), drive.mjs,
@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { Builder, By, Key } from 'selenium-webdriver';
+import { Builder, By, Key, Origin } from 'selenium-webdriver';
 import { findFreePort } from 'selenium-webdriver/net/portprober.js';
 import { WAIT, driven } from './drive.mjs';
 import { RECORDER, pageTakeRecords } from './drive-page.mjs';
@@ -76,8 +76,9 @@ async function stop(child) {
   await Promise.race([gone, timer(5000)]);
 }
 
-// MiniBrowser under WebKitWebDriver; open(file) gives the page driven in
-// its window, as a test copy with the recorder.
+// MiniBrowser under WebKitWebDriver; open(file, fragment) gives the page
+// driven in its window, as a test copy with the recorder, opened at its
+// address with the fragment (none by default).
 export async function launch() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-webkit-'));
   const runtime = path.join(home, 'runtime');
@@ -108,7 +109,7 @@ export async function launch() {
   let copies = 0;
   return {
     name: 'webkit',
-    async open(file) {
+    async open(file, fragment = '') {
       const copy = path.join(home, `page-${++copies}.html`);
       fs.writeFileSync(copy, withRecorder(fs.readFileSync(file, 'utf8')));
       const errors = [];
@@ -126,7 +127,7 @@ export async function launch() {
       const url = pathToFileURL(copy).href;
       return driven({
         url,
-        load: () => driver.get(url),
+        load: () => driver.get(url + fragment),
         evaluate: (fn, arg) => driver.executeScript(fn, arg),
         // NOTE: while a page is left for the next, a script may find no
         // page to run in; that counts as not yet.
@@ -139,6 +140,10 @@ export async function launch() {
           await take();
           await driver.actions().move({ origin: element }).press().release().perform();
         },
+        drag: (from, to) => driver.actions()
+          .move({ origin: Origin.VIEWPORT, x: from.x, y: from.y }).press()
+          .move({ origin: Origin.VIEWPORT, x: to.x, y: to.y, duration: 100 }).release()
+          .perform(),
         title: () => driver.getTitle(),
         errors: async () => {
           await take();

@@ -1,15 +1,21 @@
 // drive.mjs: the page as the engine tests drive it, the same in every
 // engine: open it, type keys, click its on-screen keys, start it again, and
-// read its frame, what it shows and what went wrong.
+// read its frame, what it shows and what went wrong; and use the teacher's
+// controls: type into a field, move a slider, click a button, drag on the
+// picture.
 //
 // Each engine's driver (drive-chromium.mjs, drive-firefox.mjs,
 // drive-webkit.mjs) gives driven() the few things only it knows how to do:
-//   url                  the address the page is loaded from
-//   load()               loads the page
+//   url                  the address the page is loaded from (without the
+//                        fragment it may be opened with)
+//   load()               loads the page (with its fragment)
 //   evaluate(fn, arg)    runs fn(arg) in the page; its result, awaited
 //   waitFor(fn, arg, ms) waits until fn(arg) is true in the page
 //   press(key)           types a key (a DOM key value)
 //   click(selector)      clicks the element with the mouse
+//   drag(from, to)       presses the mouse's button at one place of the
+//                        viewport ({x, y}, whole CSS pixels), moves to the
+//                        other and lets go
 //   title()              the page's title
 //   errors()             uncaught errors, console errors, policy violations
 //   requests()           the addresses the engine saw asked for
@@ -18,8 +24,9 @@
 //
 // Depends on: drive-page.mjs (what runs in the page).
 import {
-  pageFrames, pageFresh, pageHash, pageInputs, pageInputsAbove, pageMisbehave, pageReadOther,
-  pageSettle, pageShown, pageStarted,
+  pageAttribute, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh, pageHash,
+  pageInputs, pageInputsAbove, pageKeysAtOnce, pageMisbehave, pagePoint, pageReadOther,
+  pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue,
 } from './drive-page.mjs';
 
 export const TITLE = 'Reflection/Refraction of Light';
@@ -37,6 +44,14 @@ export async function driven(raw) {
     await raw.waitFor(pageInputsAbove, before, WAIT);
     await raw.evaluate(pageSettle, WAIT / 2);
   };
+  // Waits until the page has drawn one more frame than before send() ran,
+  // and until that frame is on the canvas.
+  const drawn = async (send) => {
+    const before = await raw.evaluate(pageFrames);
+    await send();
+    await raw.waitFor(pageFramesAbove, before, WAIT);
+    await raw.evaluate(pageSettle, WAIT / 2);
+  };
   const tab = {
     url: raw.url,
     // Types each key in turn, each drawn before the next.
@@ -46,6 +61,34 @@ export async function driven(raw) {
     // Clicks the on-screen key for a key, and waits for its frame.
     async click(key) {
       await answered(() => raw.click(`button[data-key="${key}"]`));
+    },
+    // Types keys, each [key, times], all in one go through the page's own
+    // keyboard handler, and waits for their frame.
+    async keysAtOnce(keys) {
+      await drawn(() => raw.evaluate(pageKeysAtOnce, keys));
+    },
+    // Clicks an element (a selector) with the mouse, and waits until the
+    // page has had the click and drawn what it brings.
+    async clickOn(selector) {
+      await answered(() => raw.click(selector));
+    },
+    // Types text into a field (a selector), emptied first, key by key,
+    // then Enter.
+    async typeIn(selector, text) {
+      await raw.evaluate(pageEmptyField, selector);
+      for (const key of text) await answered(() => raw.press(key));
+      await answered(() => raw.press('Enter'));
+    },
+    // Moves a slider (a selector) to a value, and waits for its frame.
+    async slide(selector, value) {
+      await drawn(() => raw.evaluate(pageSlide, { selector, value }));
+    },
+    // Drags the mouse from one place on the picture to another (canvas
+    // pixels, [x, y]), and waits for the frame it brings.
+    async drag(from, to) {
+      const a = await raw.evaluate(pagePoint, from);
+      const b = await raw.evaluate(pagePoint, to);
+      await drawn(() => raw.drag(a, b));
     },
     // Clicks Start again, and waits for the fresh page's first frame.
     async restart() {
@@ -57,6 +100,19 @@ export async function driven(raw) {
     frames: () => raw.evaluate(pageFrames),
     frameHash: () => raw.evaluate(pageHash),
     shown: (selector) => raw.evaluate(pageShown, selector),
+    // What a control holds, or an element says.
+    value: (selector) => raw.evaluate(pageValue, selector),
+    // An attribute of an element.
+    attribute: (selector, name) => raw.evaluate(pageAttribute, { selector, name }),
+    // The text at a place (a selector, or "location.hash") once it is the
+    // text want, or as it is after a bounded wait.
+    textOnce: (place, want) => raw.evaluate(pageTextOnce, { place, is: want, limit: WAIT / 2 }),
+    // The text at a place once it is other than the text was, or as it is
+    // after a bounded wait.
+    textOtherThan: (place, was) =>
+      raw.evaluate(pageTextOnce, { place, not: was, limit: WAIT / 2 }),
+    // The curves panel's table rows and plot texts.
+    curves: () => raw.evaluate(pageCurves),
     // Tries to read another file (a file: address) from the page.
     readOther: (url) => raw.evaluate(pageReadOther, url),
     // Makes an uncaught error, an unhandled rejection and a console error.

@@ -3,9 +3,13 @@
 //
 // In the engine the page must draw chromium's first frame under its own
 // title, draw chromium's frames after the same typed keys and clicks on its
-// on-screen keys, show the ended notice after a quit key and the start
-// frame again after Start again, and meet no error, no policy violation and
-// no request for another file on the way.
+// on-screen keys and write chromium's readout of them, show the ended
+// notice after a quit key and the start frame again after Start again; its
+// teacher's controls (fields, sliders, material buttons, a drag on the
+// picture, a link with a state) must each leave chromium's frame of the
+// same state reached by keys, and its curves panel chromium's numbers; and
+// it must meet no error, no policy violation and no request for another
+// file on the way.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html REFRACTION_ENGINE=firefox \
 //        node --test engines.test.mjs
@@ -35,52 +39,147 @@ if (!DRIVERS[ENGINE]) {
 // n presses of a typed key, as actions.
 const typed = (key, n = 1) => Array(n).fill(['key', key]);
 
-// Sequences from the start state (n = 1.33, 45.0 degrees, from the air into
-// the material), each action ["key", KEY] (typed) or ["click", KEY] (its
-// on-screen key, clicked); every action draws a new frame.
+// The keys that bring the start state (n 1.33, 45.0 degrees, from the air
+// into the material) to a setting [n, angle, mode], as [key, times].
+function keysTo(n, angle, mode) {
+  const keys = [];
+  const dn = Math.round((n - 1.33) * 100);
+  const da = Math.round((angle - 45) * 10);
+  if (dn) keys.push([dn > 0 ? '+' : '-', Math.abs(dn)]);
+  if (da) keys.push([da > 0 ? 'ArrowRight' : 'ArrowLeft', Math.abs(da)]);
+  if (mode === 2) keys.push(['2', 1]);
+  return keys;
+}
+
+// Sequences from the start state, each action ["key", KEY] (typed) or
+// ["click", KEY] (its on-screen key, clicked), and the setting they end at;
+// every action draws a new frame.
 const SEQUENCES = [
-  ['typed keys raise n and the angle', [...typed('+', 3), ...typed('ArrowRight', 4)]],
+  ['typed keys raise n and the angle', [...typed('+', 3), ...typed('ArrowRight', 4)],
+    [1.36, 45.4, 1]],
   ['clicked keys lower n and the angle',
-    [['click', '-'], ['click', '-'], ['click', 'ArrowLeft'], ['click', 'ArrowLeft']]],
+    [['click', '-'], ['click', '-'], ['click', 'ArrowLeft'], ['click', 'ArrowLeft']],
+    [1.31, 44.8, 1]],
   ['from the material into the air past the critical angle (total reflection)',
-    [['click', '2'], ...typed('+', 20)]],
+    [['click', '2'], ...typed('+', 20)], [1.53, 45.0, 2]],
   ['typed and clicked keys mixed, back into the material',
-    [['key', '2'], ['click', 'ArrowRight'], ['key', '-'], ['click', '1'], ['key', 'ArrowLeft']]],
+    [['key', '2'], ['click', 'ArrowRight'], ['key', '-'], ['click', '1'], ['key', 'ArrowLeft']],
+    [1.32, 45.0, 1]],
 ];
+
+// The teacher's controls, each used from the start state (in direction 2
+// after its key, where the setting says so), and the setting it must bring
+// the program to through its keys.
+const CONTROLS = [
+  ['the angle field, typed and Enter', (tab) => tab.typeIn('#angle-field', '72.3'),
+    [1.33, 72.3, 1]],
+  ['the n field, typed and Enter', (tab) => tab.typeIn('#n-field', '2.42'), [2.42, 45.0, 1]],
+  ['the angle slider, moved', (tab) => tab.slide('#angle-slider', '12.5'), [1.33, 12.5, 1]],
+  ['the n slider, moved', (tab) => tab.slide('#n-slider', '1.01'), [1.01, 45.0, 1]],
+  ['the glass button', (tab) => tab.clickOn('button[data-n="1.50"]'), [1.50, 45.0, 1]],
+  ['the diamond button, from the material', (tab) => tab.clickOn('button[data-n="2.42"]'),
+    [2.42, 45.0, 2]],
+];
+
+// What typed into a field it must refuse, and the word its message has.
+const REFUSED = [
+  ['#angle-field', '95', /範囲/, /out of range/i],
+  ['#n-field', '..', /数ではありません/, /not a number/i],
+];
+
+// Drags on the picture (canvas pixels) from the incident ray's side, in a
+// direction.
+const DRAGS = [
+  ['up the incident ray, from the air', 1, [250, 150], [100, 190]],
+  ['up the incident ray, from the material', 2, [250, 450], [120, 390]],
+];
+
+// The angle of incidence, to 0.1 degree within the keys' range, of the line
+// from the point of incidence (400, 300) to a place on the canvas, on the
+// light's side: above the boundary in direction 1, below it in direction 2.
+function angleTo([x, y], mode) {
+  const along = mode === 1 ? 300 - y : y - 300;
+  const angle = Math.round(Math.atan2(400 - x, along) * 1800 / Math.PI) / 10;
+  return Math.min(89.9, Math.max(0.1, angle));
+}
+
+// Fragments that are no state: the page must say so and start as usual.
+const BAD_FRAGMENTS = ['#n=9&angle=45.0&mode=1', '#angle=abc'];
 
 // What every page must end with: no error, no policy violation, and no
 // request but for the page itself and data: addresses (the program reads
 // its WebAssembly from one).
 async function closeClean(tab) {
   const errors = await tab.errors();
-  const others = (await tab.requests()).filter((r) => r !== tab.url && !r.startsWith('data:'));
+  const others = (await tab.requests()).filter((r) => r.split('#')[0] !== tab.url &&
+    !r.startsWith('data:'));
   await tab.close();
   assert.deepEqual(errors, [], 'errors or policy violations');
   assert.deepEqual(others, [], 'requests for other files');
 }
 
 // The last frame's hash and the frames drawn after the actions, in a fresh
-// page of an engine.
-async function run(engine, actions) {
+// page of an engine; with readout, the readout too, once it is that one
+// (chromium's): it is written once the keys have rested.
+async function run(engine, actions, readout = null) {
   const tab = await engine.open(PAGE);
   for (const [kind, key] of actions) {
     if (kind === 'key') await tab.keys([key]);
     else await tab.click(key);
   }
   const result = { hash: await tab.frameHash(), frames: await tab.frames() };
+  if (readout) result.readout = await readoutOnce(tab, readout);
   await closeClean(tab);
   return result;
+}
+
+// The readout of a page, {ja, en}, once its English is that of want (or,
+// with want a text, once it is any other text), or as it is after a bounded
+// wait; the Japanese is written with it.
+async function readoutOnce(tab, want) {
+  const en = typeof want === 'string' ? await tab.textOtherThan('#readout-en', want)
+    : await tab.textOnce('#readout-en', want.en);
+  return { ja: await tab.value('#readout-ja'), en };
+}
+
+// The message an element shows, its Japanese and the English marked as
+// such.
+async function message(tab, selector) {
+  return { ja: await tab.value(selector), en: await tab.value(`${selector} [lang="en"]`) };
 }
 
 describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   let engine;
   let reference; // chromium, whose frames the engine must draw
-  let start; // chromium's first frame
+  let start; // chromium's first frame and readout
   before(async () => {
     reference = await chromium.launch();
     engine = ENGINE === 'chromium' ? reference : await DRIVERS[ENGINE].launch();
-    start = await run(reference, []);
+    const tab = await reference.open(PAGE);
+    start = {
+      hash: await tab.frameHash(),
+      readout: { ja: await tab.value('#readout-ja'), en: await tab.value('#readout-en') },
+    };
+    await closeClean(tab);
   });
+
+  // Chromium's frame hash and readout of a setting [n, angle, mode], its
+  // keys typed all in one go (so its readout is written once, for it).
+  const settings = new Map();
+  async function keyed(setting) {
+    const name = setting.join(' ');
+    if (!settings.has(name)) {
+      const tab = await reference.open(PAGE);
+      const keys = keysTo(...setting);
+      if (keys.length) await tab.keysAtOnce(keys);
+      const hash = await tab.frameHash();
+      const readout = keys.length ? await readoutOnce(tab, start.readout.en) : start.readout;
+      await closeClean(tab);
+      assert.notEqual(readout.en, start.readout.en, 'chromium\'s readout of the keys');
+      settings.set(name, { hash, readout });
+    }
+    return settings.get(name);
+  }
   after(async () => {
     if (engine && engine !== reference) await engine.close();
     await reference?.close();
@@ -96,16 +195,110 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     await closeClean(tab);
   });
 
-  for (const [name, actions] of SEQUENCES) {
-    it(`${name}: chromium's frame`, async () => {
+  for (const [name, actions, setting] of SEQUENCES) {
+    it(`${name}: chromium's frame and readout`, async () => {
       const want = await run(reference, actions);
       assert.equal(want.frames, actions.length + 1, 'chromium drew a frame for each action');
       assert.notEqual(want.hash, start.hash);
-      const got = await run(engine, actions);
+      const { readout } = await keyed(setting);
+      const got = await run(engine, actions, readout);
       assert.equal(got.frames, want.frames, 'frames drawn');
       assert.equal(got.hash, want.hash, 'the last frame differs from chromium\'s');
+      assert.deepEqual(got.readout, readout, 'the readout differs from chromium\'s');
     });
   }
+
+  for (const [name, use, setting] of CONTROLS) {
+    it(`${name} draws chromium's frame of its keys to ${setting.join(', ')}`, async () => {
+      const want = await keyed(setting);
+      const tab = await engine.open(PAGE);
+      if (setting[2] === 2) await tab.keys(['2']);
+      const before = await tab.frames();
+      await use(tab);
+      assert.equal(await tab.frames(), before + 1, 'one frame for all the keys');
+      assert.equal(await tab.frameHash(), want.hash, 'the frame differs from chromium\'s');
+      // The controls follow the program.
+      assert.equal(await tab.value('#n-field'), setting[0].toFixed(2));
+      assert.equal(await tab.value('#angle-field'), setting[1].toFixed(1));
+      // NOTE: engines write a slider's value in their own digits (45 or 45.0).
+      assert.equal(Number(await tab.value('#n-slider')), setting[0]);
+      assert.equal(Number(await tab.value('#angle-slider')), setting[1]);
+      await closeClean(tab);
+    });
+  }
+
+  for (const [field, text, ja, en] of REFUSED) {
+    it(`${field} refuses "${text}" with its message and draws nothing`, async () => {
+      const tab = await engine.open(PAGE);
+      await tab.typeIn(field, text);
+      const place = field.replace('-field', '-message');
+      const said = await message(tab, place);
+      assert.match(said.ja, ja);
+      assert.match(said.en, en);
+      assert.equal(await tab.attribute(field, 'aria-invalid'), 'true');
+      assert.equal(await tab.frames(), 1);
+      assert.equal(await tab.frameHash(), start.hash);
+      await closeClean(tab);
+    });
+  }
+
+  for (const [name, mode, from, to] of DRAGS) {
+    it(`a drag ${name} draws chromium's frame of its keys`, async () => {
+      const tab = await engine.open(PAGE);
+      if (mode === 2) await tab.keys(['2']);
+      await tab.drag(from, to);
+      const angle = Number(await tab.value('#angle-field'));
+      assert.ok(Math.abs(angle - angleTo(to, mode)) < 0.25, `${angle} degrees`);
+      const want = await keyed([1.33, angle, mode]);
+      assert.equal(await tab.frameHash(), want.hash, 'the frame differs from chromium\'s');
+      await closeClean(tab);
+    });
+  }
+
+  it('a link with a state draws its keys\' frame, and follows the keys', async () => {
+    const want = await keyed([1.50, 72.3, 2]);
+    const tab = await engine.open(PAGE, '#n=1.50&angle=72.3&mode=2');
+    assert.equal(await tab.frames(), 1, 'the link\'s state is the first frame');
+    assert.equal(await tab.frameHash(), want.hash, 'the frame differs from chromium\'s');
+    assert.equal(await tab.value('#link-message'), '');
+    await tab.keys(['ArrowLeft', '-', '1']);
+    const fragment = '#n=1.49&angle=72.2&mode=1';
+    assert.equal(await tab.textOnce('location.hash', fragment), fragment);
+    await closeClean(tab);
+  });
+
+  for (const fragment of BAD_FRAGMENTS) {
+    it(`a link with "${fragment}" is refused with its message, and the page starts`, async () => {
+      const tab = await engine.open(PAGE, fragment);
+      assert.equal(await tab.frames(), 1);
+      assert.equal(await tab.frameHash(), start.hash);
+      const said = await message(tab, '#link-message');
+      assert.match(said.ja, /使いませんでした/);
+      assert.match(said.en, /not used/);
+      assert.equal(await tab.shown('#link-message'), true);
+      await closeClean(tab);
+    });
+  }
+
+  it('the curves panel opens with its button, with chromium\'s numbers', async () => {
+    const setting = [1.50, 72.3, 2];
+    const curves = async (driver) => {
+      const tab = await driver.open(PAGE);
+      await tab.keysAtOnce(keysTo(...setting));
+      assert.equal(await tab.attribute('#curves-button', 'aria-expanded'), 'false');
+      assert.equal(await tab.shown('#curves'), false);
+      await tab.clickOn('#curves-button');
+      assert.equal(await tab.attribute('#curves-button', 'aria-expanded'), 'true');
+      assert.equal(await tab.shown('#curves'), true);
+      const shown = await tab.curves();
+      await closeClean(tab);
+      return shown;
+    };
+    const want = await curves(reference);
+    assert.ok(want.rows.length > 0, 'chromium\'s table has rows');
+    assert.ok(want.texts.includes('臨界角 41.8° critical angle'), want.texts.join(' | '));
+    assert.deepEqual(await curves(engine), want);
+  });
 
   for (const key of ['Escape', 'q']) {
     it(`"${key}" shows the ended notice; Start again brings the start frame`, async () => {
