@@ -12,6 +12,7 @@
 #include "web/web.h"
 
 #include <GL/glut.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <emscripten.h>
@@ -206,6 +207,19 @@ void glutKeyboardFunc(void (*func)(unsigned char, int, int)) {
 // Registers the special-key callback.
 void glutSpecialFunc(void (*func)(int, int, int)) {
     web::special_func = func;
+}
+
+// GLUT's 9 x 15 font, by the address the header names it with.
+void *glutBitmap9By15 = &glutBitmap9By15;
+
+// The page has no GLUT bitmap fonts: the program's panel is drawn in its own
+// Japanese font, and a character in one of GLUT's stops the program with a
+// message naming the call.
+void glutBitmapCharacter(void *font, int character) {
+    (void)font;
+    std::fprintf(stderr, "web GLUT: glutBitmapCharacter (character %d) is not drawn in the page\n",
+                 character);
+    std::abort();
 }
 
 // Asks for one display on the next animation frame, however many times it is
