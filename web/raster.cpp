@@ -171,13 +171,16 @@ void glClear(GLbitfield mask) {
     if (mask != GL_COLOR_BUFFER_BIT) {
         web::unsupported("glClear of other buffers than colour");
     }
-    unsigned char c[4];
-    for (int k = 0; k < 3; k++) {
-        c[k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
+    // One row in the clear colour, then copied down the frame.
+    unsigned char *row = web::pixels;
+    for (int i = 0; i < web::frame_width; i++) {
+        for (int k = 0; k < 3; k++) {
+            row[4 * i + k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
+        }
+        row[4 * i + 3] = 255;
     }
-    c[3] = 255;
-    for (int i = 0; i < web::frame_width * web::frame_height; i++) {
-        std::memcpy(web::pixels + 4 * i, c, 4);
+    for (int r = 1; r < web::frame_height; r++) {
+        std::memcpy(row + r * web::frame_width * 4, row, web::frame_width * 4);
     }
 }
 
@@ -632,12 +635,19 @@ namespace web {
 namespace {
 
 // The program's blend on one pixel: the channels' shares (the source times
-// its alpha, 8 bits each) added, each clipped at 255.
-void add(unsigned char *p, const int *share) {
-    for (int k = 0; k < 3; k++) {
-        int v = p[k] + share[k];
-        p[k] = static_cast<unsigned char>(v > 255 ? 255 : v);
-    }
+// its alpha, 8 bits each, in the pixel's byte order, alpha 0) added, each
+// clipped at 255.
+// NOTE: the three channels are added at once as the bytes of one 32-bit
+// word: the low seven bits of every byte are added apart, and a carry out of
+// a byte's top bit fills that byte. The alpha byte stays 255.
+void add(unsigned char *p, uint32_t share) {
+    uint32_t d;
+    std::memcpy(&d, p, 4);
+    uint32_t low = (d & 0x7f7f7f7fu) + (share & 0x7f7f7f7fu);
+    uint32_t top = (d ^ share) & 0x80808080u;
+    uint32_t carry = ((d & share) | (top & low)) & 0x80808080u;
+    uint32_t sum = (low ^ top) | ((carry >> 7) * 0xffu);
+    std::memcpy(p, &sum, 4);
 }
 
 // Product of two 8-bit values standing for fractions of 1, rounded.
@@ -664,7 +674,11 @@ void span(int r, int64_t c0, int64_t c1, const int *rgba) {
         }
         return;
     }
-    int share[3] = {mul8(rgba[0], rgba[3]), mul8(rgba[1], rgba[3]), mul8(rgba[2], rgba[3])};
+    unsigned char bytes[4] = {static_cast<unsigned char>(mul8(rgba[0], rgba[3])),
+                              static_cast<unsigned char>(mul8(rgba[1], rgba[3])),
+                              static_cast<unsigned char>(mul8(rgba[2], rgba[3])), 0};
+    uint32_t share;
+    std::memcpy(&share, bytes, 4);
     for (int64_t c = c0; c <= c1; c++, p += 4) {
         add(p, share);
     }
