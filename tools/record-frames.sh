@@ -6,13 +6,22 @@
 # each state of tests/fixtures/frame-states.txt (tools/record_frames.py) and
 # writes the frames, gzip-compressed, to OUT. Takes a few minutes; needs root
 # and the network (Debian's mirrors).
+# With --sweep it records nothing: it runs the sweep there instead
+# (tests/web/sweep.py), every state against the page's raster built natively
+# (no browser), and prints its findings; that takes half an hour.
 # Usage: tools/record-frames.sh [OUT]   (default tests/fixtures/mesa25-frames.gz)
-#        BASE_TAR=ROOT.tar tools/record-frames.sh [OUT]
+#        tools/record-frames.sh --sweep
+#        BASE_TAR=ROOT.tar tools/record-frames.sh ...   (a root made before)
 #
 # Depends on: mmdebstrap, git, gzip, unshare, mount, umount, findmnt.
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+sweep=
+if [ "${1:-}" = --sweep ]; then
+    sweep=yes
+    shift
+fi
 out="$(realpath -m "${1:-$repo/tests/fixtures/mesa25-frames.gz}")"
 # The Debian archive as this machine's apt has it (MIRROR names another).
 host_archive() { # host_archive SUITE
@@ -87,9 +96,14 @@ in_root() {
 
 mesa="$(in_root "dpkg-query -W -f '\${Version}' libgl1-mesa-dri")"
 echo "record-frames: building the program against Mesa $mesa"
-in_root 'cmake -S src -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >build.log &&
-    cmake --build build --target refraction -j 4 >>build.log' ||
+in_root 'cmake -S src -B build -DCMAKE_BUILD_TYPE=Release >build.log &&
+    cmake --build build --target refraction raster_frames -j 4 >>build.log' ||
     { tail -n 30 "$root/root/build.log" >&2; exit 1; }
+if [ -n "$sweep" ]; then
+    in_root "xvfb-run -a -s '-screen 0 1280x1024x24' python3 src/tests/web/sweep.py \
+        build/refraction --raster build/tests/raster_frames sweep"
+    exit
+fi
 in_root "xvfb-run -a -s '-screen 0 1280x1024x24' python3 src/tools/record_frames.py \
     build/refraction src/tests/fixtures/frame-states.txt 'Mesa $mesa (Debian 13)' frames.bin"
 gzip -9 -n <"$root/root/frames.bin" >"$out.new"

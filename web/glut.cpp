@@ -80,17 +80,17 @@ void on_exit() {
 
 // Puts a finished frame on the canvas and counts it in the canvas's
 // data-frames attribute.
-// NOTE: the bytes are copied out of the heap into the one ImageData kept
-// for the canvas, since the heap's buffer may be replaced as memory grows.
+// NOTE: the canvas takes the frame straight from the heap, through an
+// ImageData over the frame's bytes made anew for each frame, since the
+// heap's buffer may be replaced as memory grows.
 EM_JS(void, put_frame, (const unsigned char *rgba, int width, int height), {
     if (!Module.webCanvas) {
         Module.webCanvas = document.getElementById("canvas");
         Module.webContext = Module.webCanvas.getContext("2d");
-        Module.webImage = Module.webContext.createImageData(width, height);
         Module.webFrames = 0;
     }
-    Module.webImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    Module.webContext.putImageData(Module.webImage, 0, 0);
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    Module.webContext.putImageData(new ImageData(bytes, width, height), 0, 0);
     Module.webFrames++;
     Module.webCanvas.setAttribute("data-frames", String(Module.webFrames));
 });

@@ -110,10 +110,33 @@ int to8(float c) {
     return static_cast<int>(std::lrint(c * 255.0f));
 }
 
-void color8(const float *color, int *rgba) {
-    for (int k = 0; k < 4; k++) {
-        rgba[k] = to8(color[k]);
+// What a primitive writes into the frame, in the pixels' byte order: its
+// colour (8 bits a channel, alpha 255) for drawing without blending, and its
+// share (the channels times alpha, alpha 0) for adding.
+struct Pen {
+    uint32_t color, share;
+};
+
+// Product of two 8-bit values standing for fractions of 1, rounded.
+int mul8(int a, int b) {
+    int p = a * b + 128;
+    return (p + (p >> 8)) >> 8;
+}
+
+// The pen of a colour: clamped and rounded to 8 bits a channel.
+Pen pen_of(const float *color) {
+    int a = to8(color[3]);
+    unsigned char bytes[8];
+    for (int k = 0; k < 3; k++) {
+        bytes[k] = static_cast<unsigned char>(to8(color[k]));
+        bytes[4 + k] = static_cast<unsigned char>(mul8(bytes[k], a));
     }
+    bytes[3] = 255;
+    bytes[7] = 0;
+    Pen pen;
+    std::memcpy(&pen.color, bytes, 4);
+    std::memcpy(&pen.share, bytes + 4, 4);
+    return pen;
 }
 
 void set4(float *d, float a, float b, float c, float e) {
@@ -130,8 +153,8 @@ int64_t floor_div(int64_t a, int64_t b) {
 }
 
 // Written in the last section.
-void fragment(int c, int r, const int *rgba);
-void span(int r, int64_t c0, int64_t c1, const int *rgba);
+void fragment(int c, int r, const Pen &pen);
+void span(int r, int64_t c0, int64_t c1, const Pen &pen);
 
 } // namespace
 
@@ -171,7 +194,7 @@ void glClear(GLbitfield mask) {
     if (mask != GL_COLOR_BUFFER_BIT) {
         web::unsupported("glClear of other buffers than colour");
     }
-    // One row in the clear colour, then copied down the frame.
+    // One row in the clear colour, then copied down the frame, doubling.
     unsigned char *row = web::pixels;
     for (int i = 0; i < web::frame_width; i++) {
         for (int k = 0; k < 3; k++) {
@@ -179,8 +202,11 @@ void glClear(GLbitfield mask) {
         }
         row[4 * i + 3] = 255;
     }
-    for (int r = 1; r < web::frame_height; r++) {
-        std::memcpy(row + r * web::frame_width * 4, row, web::frame_width * 4);
+    long done = web::frame_width * 4, all = long(web::frame_width) * web::frame_height * 4;
+    while (done < all) {
+        long n = done < all - done ? done : all - done;
+        std::memcpy(row + done, row, n);
+        done += n;
     }
 }
 
@@ -339,7 +365,7 @@ Edges edges_of(const int *x, const int *y, int n) {
 // Fills the pixels inside all edges, rows ymin to ymax (fixed point) cut to
 // the frame. Along a row each edge function falls or rises evenly, so the
 // pixels inside form one run, found exactly in integers.
-void fill(const Edges &e, int ymin, int ymax, const int *rgba) {
+void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
     int64_t r0 = floor_div(ymin, fixed_one), r1 = floor_div(ymax, fixed_one) + 1;
     r0 = r0 < 0 ? 0 : r0;
     r1 = r1 > frame_height - 1 ? frame_height - 1 : r1;
@@ -359,7 +385,7 @@ void fill(const Edges &e, int ymin, int ymax, const int *rgba) {
             }
         }
         if (lo <= hi) {
-            span(static_cast<int>(r), lo, hi, rgba);
+            span(static_cast<int>(r), lo, hi, pen);
         }
     }
 }
@@ -385,7 +411,7 @@ int half_width() {
 // diamond-exit rule keeps, the ends moved by up to half a pixel along the
 // major axis so that the parallelogram's short sides give those pixels, then
 // the four corners in fixed point and their edge functions.
-void draw_line(Window v1, Window v2, const int *rgba) {
+void draw_line(Window v1, Window v2, const Pen &pen) {
     float dx = v1.x - v2.x;
     float dy = v1.y - v2.y;
     if (dx * dx + dy * dy == 0.0f) {
@@ -528,7 +554,7 @@ void draw_line(Window v1, Window v2, const int *rgba) {
         ymin = y[i] < ymin ? y[i] : ymin;
         ymax = y[i] > ymax ? y[i] : ymax;
     }
-    fill(edges_of(x, y, 4), ymin, ymax, rgba);
+    fill(edges_of(x, y, 4), ymin, ymax, pen);
 }
 
 } // namespace
@@ -542,11 +568,11 @@ namespace {
 // A point of size 1: the pixel its position lies in, as llvmpipe's legacy
 // points take it (the row from the position less one unit, the bottom-left
 // rule).
-void draw_point(Window v, const int *rgba) {
+void draw_point(Window v, const Pen &pen) {
     int64_t c = floor_div(snap(v.x), fixed_one);
     int64_t r = floor_div(int64_t(snap(v.y)) - 1, fixed_one);
     if (c >= 0 && c < frame_width && r >= 0 && r < frame_height) {
-        fragment(static_cast<int>(c), static_cast<int>(r), rgba);
+        fragment(static_cast<int>(c), static_cast<int>(r), pen);
     }
 }
 
@@ -560,7 +586,7 @@ namespace {
 
 // A triangle, llvmpipe's way: the corners in fixed point, turned round when
 // they run clockwise on the screen, and filled by their edge functions.
-void draw_triangle(Window v0, Window v1, Window v2, const int *rgba) {
+void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
     int x[3] = {snap(v0.x - pixel_offset), snap(v1.x - pixel_offset), snap(v2.x - pixel_offset)};
     int y[3] = {snap(v0.y - pixel_offset), snap(v1.y - pixel_offset), snap(v2.y - pixel_offset)};
     int64_t area = (int64_t(x[0]) - x[1]) * (int64_t(y[2]) - y[0]) -
@@ -581,26 +607,25 @@ void draw_triangle(Window v0, Window v1, Window v2, const int *rgba) {
         ymin = y[i] < ymin ? y[i] : ymin;
         ymax = y[i] > ymax ? y[i] : ymax;
     }
-    fill(edges_of(x, y, 3), ymin, ymax, rgba);
+    fill(edges_of(x, y, 3), ymin, ymax, pen);
 }
 
 // Takes the next vertex of the primitive under way and draws what it
 // completes, in the colour of the primitive's last vertex.
 void assemble(Window v) {
     gl.held[gl.given++] = v;
-    int rgba[4];
-    color8(gl.color, rgba);
+    Pen pen = pen_of(gl.color);
     if (gl.mode == GL_POINTS) {
-        draw_point(v, rgba);
+        draw_point(v, pen);
         gl.given = 0;
     } else if (gl.mode == GL_LINES && gl.given == 2) {
-        draw_line(gl.held[0], gl.held[1], rgba);
+        draw_line(gl.held[0], gl.held[1], pen);
         gl.given = 0;
     } else if (gl.mode == GL_QUADS && gl.given == 4) {
         // NOTE: a quadrilateral goes to the rasteriser as the triangles
         // (0, 1, 3) and (1, 2, 3), as Mesa's draw module splits it.
-        draw_triangle(gl.held[0], gl.held[1], gl.held[3], rgba);
-        draw_triangle(gl.held[1], gl.held[2], gl.held[3], rgba);
+        draw_triangle(gl.held[0], gl.held[1], gl.held[3], pen);
+        draw_triangle(gl.held[1], gl.held[2], gl.held[3], pen);
         gl.given = 0;
     }
 }
@@ -634,59 +659,53 @@ void glEnd() {
 namespace web {
 namespace {
 
-// The program's blend on one pixel: the channels' shares (the source times
-// its alpha, 8 bits each, in the pixel's byte order, alpha 0) added, each
-// clipped at 255.
-// NOTE: the three channels are added at once as the bytes of one 32-bit
-// word: the low seven bits of every byte are added apart, and a carry out of
-// a byte's top bit fills that byte. The alpha byte stays 255.
-void add(unsigned char *p, uint32_t share) {
-    uint32_t d;
-    std::memcpy(&d, p, 4);
-    uint32_t low = (d & 0x7f7f7f7fu) + (share & 0x7f7f7f7fu);
-    uint32_t top = (d ^ share) & 0x80808080u;
-    uint32_t carry = ((d & share) | (top & low)) & 0x80808080u;
-    uint32_t sum = (low ^ top) | ((carry >> 7) * 0xffu);
-    std::memcpy(p, &sum, 4);
+// The program's blend on two pixels at once: the pen's share added to
+// each channel, clipped at 255.
+// NOTE: the channels are added at once as the bytes of one 64-bit word: the
+// low seven bits of every byte are added apart, and a carry out of a byte's
+// top bit fills that byte. The alpha bytes add 0 and stay 255.
+uint64_t add(uint64_t d, uint64_t share) {
+    const uint64_t low7 = 0x7f7f7f7f7f7f7f7full, top1 = 0x8080808080808080ull;
+    uint64_t low = (d & low7) + (share & low7);
+    uint64_t top = (d ^ share) & top1;
+    uint64_t carry = ((d & share) | (top & low)) & top1;
+    return (low ^ top) | ((carry >> 7) * 0xffu);
 }
 
-// Product of two 8-bit values standing for fractions of 1, rounded.
-int mul8(int a, int b) {
-    int p = a * b + 128;
-    return (p + (p >> 8)) >> 8;
-}
-
-// A run of fragments of colour rgba on row r of the frame, columns c0 to c1
-// inclusive, cut to the frame first.
-void span(int r, int64_t c0, int64_t c1, const int *rgba) {
+// A run of fragments of the pen on row r of the frame, columns c0 to c1
+// inclusive, cut to the frame first; two pixels a word where blending.
+void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     c0 = c0 < 0 ? 0 : c0;
     c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
     if (r < 0 || r >= frame_height || c0 > c1) {
         return;
     }
     unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c0) * 4;
+    int n = static_cast<int>(c1 - c0 + 1);
     if (!gl.blend) {
-        for (int64_t c = c0; c <= c1; c++, p += 4) {
-            p[0] = static_cast<unsigned char>(rgba[0]);
-            p[1] = static_cast<unsigned char>(rgba[1]);
-            p[2] = static_cast<unsigned char>(rgba[2]);
-            p[3] = 255;
+        for (int i = 0; i < n; i++, p += 4) {
+            std::memcpy(p, &pen.color, 4);
         }
         return;
     }
-    unsigned char bytes[4] = {static_cast<unsigned char>(mul8(rgba[0], rgba[3])),
-                              static_cast<unsigned char>(mul8(rgba[1], rgba[3])),
-                              static_cast<unsigned char>(mul8(rgba[2], rgba[3])), 0};
-    uint32_t share;
-    std::memcpy(&share, bytes, 4);
-    for (int64_t c = c0; c <= c1; c++, p += 4) {
-        add(p, share);
+    uint64_t share = pen.share | (uint64_t(pen.share) << 32);
+    for (; n >= 2; n -= 2, p += 8) {
+        uint64_t d;
+        std::memcpy(&d, p, 8);
+        d = add(d, share);
+        std::memcpy(p, &d, 8);
+    }
+    if (n == 1) {
+        uint64_t d = 0;
+        std::memcpy(&d, p, 4);
+        d = add(d, share);
+        std::memcpy(p, &d, 4);
     }
 }
 
-// One fragment of colour rgba at pixel (c, r) of the frame.
-void fragment(int c, int r, const int *rgba) {
-    span(r, c, c, rgba);
+// One fragment of the pen at pixel (c, r) of the frame.
+void fragment(int c, int r, const Pen &pen) {
+    span(r, c, c, pen);
 }
 
 } // namespace
@@ -724,14 +743,13 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat 
             web::unsupported("glBitmap outside the guard band");
         }
         long xll = static_cast<long>(cx), yll = static_cast<long>(cy);
-        int rgba[4];
-        web::color8(gl.raster_color, rgba);
+        web::Pen pen = web::pen_of(gl.raster_color);
         for (long j = 0; j < h; j++) {
             const GLubyte *row = bitmap + j * row_bytes;
             long r = web::frame_height - 1 - (yll + j);
             for (long i = 0; i < w; i++) {
                 if ((row[i / 8] >> (7 - i % 8)) & 1) {
-                    web::fragment(static_cast<int>(xll + i), static_cast<int>(r), rgba);
+                    web::fragment(static_cast<int>(xll + i), static_cast<int>(r), pen);
                 }
             }
         }

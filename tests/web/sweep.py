@@ -12,8 +12,12 @@ state that is not, then the share of identical states and the worst.
 
 Run under xvfb-run (never on the user's display):
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 sweep.py PROGRAM PAGE OUT_DIR
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 sweep.py PROGRAM --raster RASTER OUT_DIR
+With --raster, RASTER (raster_frames, the page's raster built natively)
+stands in for the page, where no browser is at hand: tools/record-frames.sh
+--sweep runs the sweep so in a Debian 13 root.
 
-Depends on: sweep.mjs (node, chromium), tests/window/window_test.py
+Depends on: sweep.mjs (node, chromium) or raster_frames, tests/window/window_test.py
 (Program), compare_test.py (frame comparison), xdotool, xwd.
 """
 import os
@@ -54,12 +58,13 @@ def capture(window):
 
 
 class Page:
-    """The page in sweep.mjs, one command at a time."""
+    """The page in sweep.mjs (or the raster in raster_frames), one command at
+    a time."""
 
-    def __init__(self, page, out):
+    def __init__(self, command, out):
         self.out = out
-        self.proc = subprocess.Popen(["node", os.path.join(HERE, "sweep.mjs"), page, out],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.proc = subprocess.Popen(command + [out], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
 
     def send(self, line):
         self.proc.stdin.write(line + "\n")
@@ -129,11 +134,16 @@ def sweep_line(page, n, n_key, n_presses, mode):
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    if len(args) == 4 and args[1] == "--raster":
+        command = [os.path.abspath(args.pop(2))]
+    elif len(args) == 3:
+        command = ["node", os.path.join(HERE, "sweep.mjs"), os.path.abspath(args[1])]
+    else:
         sys.exit(__doc__)
-    window_test.PROGRAM = os.path.abspath(sys.argv[1])
-    os.makedirs(sys.argv[3], exist_ok=True)
-    page = Page(os.path.abspath(sys.argv[2]), os.path.join(sys.argv[3], "sweep.rgba"))
+    window_test.PROGRAM = os.path.abspath(args[0])
+    os.makedirs(args[2], exist_ok=True)
+    page = Page(command, os.path.join(args[2], "sweep.rgba"))
     start = time.monotonic()
     total = identical = 0
     worst = (0, None)
