@@ -16,8 +16,9 @@
 //   centre lies inside, or on an edge that faces left, or on a horizontal
 //   edge that faces up the screen (GL's fill rule, seen from below).
 // - A wide line is a parallelogram: its ends moved along the major axis by
-//   the diamond-exit rule (the first end's pixel drawn, the last end's not),
-//   then widened across the major axis by its rounded width.
+//   the diamond-exit rule (the first end's pixel drawn, the last end's not,
+//   as single precision sees the ends: an end a hair off a pixel centre goes
+//   by the hair), then widened across the major axis by its rounded width.
 // - A point of size 1 is the pixel its position lies in.
 // - Colours are clamped and rounded to 8 bits; blending adds the source
 //   times its alpha, each channel clipped at 255. Every alpha byte is 255.
@@ -78,9 +79,9 @@ struct State {
     float color[4];
     bool blend;
     float line_width;
-    float modelview[16];                // column-major, as GL keeps it
-    float scale[2], translate[2];       // the viewport, the frame's y down
-    double raster[2];                   // raster position, GL window coordinates (y up)
+    float modelview[16];          // column-major, as GL keeps it
+    float scale[2], translate[2]; // the viewport, the frame's y down
+    double raster[2];             // raster position, GL window coordinates (y up)
     bool raster_valid;
     float raster_color[4];
     // Primitive between glBegin and glEnd: its mode, the vertices given so
@@ -186,10 +187,12 @@ void reset() {
 
 using web::gl;
 
+// The colour glClear fills the frame with.
 void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     web::set4(gl.clear_color, r, g, b, a);
 }
 
+// Fills the frame with the clear colour; the frame has no other buffers.
 void glClear(GLbitfield mask) {
     if (mask != GL_COLOR_BUFFER_BIT) {
         web::unsupported("glClear of other buffers than colour");
@@ -210,6 +213,7 @@ void glClear(GLbitfield mask) {
     }
 }
 
+// Turns blending on, the program's one capability.
 void glEnable(GLenum cap) {
     if (cap != GL_BLEND) {
         web::unsupported("glEnable of another capability than GL_BLEND");
@@ -224,10 +228,12 @@ void glBlendFunc(GLenum s, GLenum d) {
     }
 }
 
+// The colour of the vertices and raster positions that follow.
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     web::set4(gl.color, r, g, b, a);
 }
 
+// The width of the lines that follow, rounded when they are drawn.
 void glLineWidth(GLfloat w) {
     if (!(w > 0.0f)) {
         web::unsupported("glLineWidth of no width");
@@ -235,6 +241,7 @@ void glLineWidth(GLfloat w) {
     gl.line_width = w;
 }
 
+// Points stay one pixel, the program's one size.
 void glPointSize(GLfloat s) {
     if (s != 1.0f) {
         web::unsupported("glPointSize other than 1");
@@ -292,6 +299,8 @@ void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     gl.translate[1] = static_cast<float>(web::frame_height) - (half_height + static_cast<float>(y));
 }
 
+// The model-view matrix back to the identity (the program never selects
+// another matrix).
 void glLoadIdentity() {
     for (int i = 0; i < 16; i++) {
         gl.modelview[i] = (i % 5 == 0) ? 1.0f : 0.0f;
@@ -633,6 +642,7 @@ void assemble(Window v) {
 } // namespace
 } // namespace web
 
+// Starts the points, lines or quadrilaterals of the vertices that follow.
 void glBegin(GLenum mode) {
     if (mode != GL_POINTS && mode != GL_LINES && mode != GL_QUADS) {
         web::unsupported("glBegin of another mode than GL_POINTS, GL_LINES or GL_QUADS");
@@ -642,6 +652,7 @@ void glBegin(GLenum mode) {
     gl.given = 0;
 }
 
+// A vertex of the primitive under way, in the current colour.
 void glVertex2i(GLint x, GLint y) {
     if (!gl.in_begin) {
         web::unsupported("glVertex2i outside glBegin and glEnd");
@@ -711,6 +722,10 @@ void fragment(int c, int r, const Pen &pen) {
 } // namespace
 } // namespace web
 
+// The raster position of the bitmaps that follow, and its colour; none
+// outside the view volume.
+// NOTE: in double precision: the program's raster positions lie on whole
+// pixels, far from any rounding edge, and its text came out exact so.
 void glRasterPos2i(GLint x, GLint y) {
     const float *m = gl.modelview;
     double clip[4];
