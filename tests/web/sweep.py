@@ -85,24 +85,39 @@ class Page:
         self.proc.wait(timeout=60)
 
 
-def native_after(app, names, previous, web):
+def native_after(app, names, web):
     """Sends the keys to the native program and returns its frame once it
-    differs from previous and agrees with the page's, or has stayed the same
-    for half a second (or 20 seconds have passed)."""
-    if names:
-        app.keys(*names)
-    deadline = time.monotonic() + 20
+    agrees with the page's, or has stayed the same for a second (or 60
+    seconds have passed)."""
+    app.keys(*names)
+    deadline = time.monotonic() + 60
     last, since = None, time.monotonic()
     while True:
         frame = capture(app.window)
         now = time.monotonic()
-        if frame != previous and not more_than_a_level(web, frame):
+        if not more_than_a_level(web, frame):
             return frame
         if frame != last:
             last, since = frame, now
-        elif (frame != previous and now - since > 0.5) or now > deadline:
+        elif now - since > 1.0 or now > deadline:
             return frame
-        time.sleep(0.02)
+        time.sleep(0.05)
+
+
+def native_next(app, previous):
+    """Steps the native program right by one key and returns its next frame.
+    NOTE: every step changes the panel's angle, and the program draws into
+    its single buffer a whole frame at a time (llvmpipe puts the frame on
+    the window at glFlush), so the first frame that differs is the step's."""
+    app.keys("Right")
+    deadline = time.monotonic() + 20
+    while True:
+        frame = capture(app.window)
+        if frame != previous:
+            return frame
+        if time.monotonic() > deadline:
+            raise AssertionError("the native program did not draw the step")
+        time.sleep(0.01)
 
 
 def sweep_line(page, n, n_key, n_presses, mode):
@@ -115,7 +130,7 @@ def sweep_line(page, n, n_key, n_presses, mode):
         page.answer("ready")
         page.send("keys " + " ".join(keys))
         web = page.frame()
-        native = native_after(app, [XDOTOOL[k] for k in keys], None, web)
+        native = native_after(app, [XDOTOOL[k] for k in keys], web)
         states = []
         for step in range(STEPS):
             angle = (step + 1) / 10
@@ -126,8 +141,8 @@ def sweep_line(page, n, n_key, n_presses, mode):
                       % (n, mode, angle, len(off), off[:4]), flush=True)
             if step + 1 < STEPS:
                 page.send("keys ArrowRight")
+                native = native_next(app, native)
                 web = page.frame()
-                native = native_after(app, ["Right"], native, web)
         return states
     finally:
         app.close()
