@@ -80,6 +80,15 @@ bench: test-packages build web web-modules
 	    $(BENCH_BUILD)/firstframe.so $(BENCH_BUILD)/refraction docs/performance.md \
 	    --page $(WEB_BUILD)/refraction.html
 
+# Every angle of incidence in both directions at n 1.01, 1.33, 2.50 and 5.00,
+# the page against the native program, state by state: the share of
+# identical states and the worst, recorded in docs/performance.md. Takes a
+# quarter of an hour; not part of `make test`.
+.PHONY: sweep
+sweep: test-packages build web web-modules
+	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/web/sweep.py $(BUILD)/refraction \
+	    $(WEB_BUILD)/refraction.html $(BUILD)/sweep
+
 # A Debian package of the program, in $(BUILD)/.
 package: run-packages build
 	@tools/need-packages.sh $(PACKAGE_PACKAGES)

@@ -117,7 +117,7 @@ def main():
     if web:
         rows.append(("Frame in the browser page, display to canvas, against the native frame",
                      "%.0f us" % web["frame_us"], "native %.0f us" % prog_us,
-                     web["frame_us"] / prog_us, "time", "<= 1.5", "<="))
+                     web["frame_us"] / prog_us, "time", "<= 1.0", "<="))
 
     binary = os.path.join(bench, "frame_instructions")
     per_frame = (instructions(binary, 101) - instructions(binary, 1)) / 100
@@ -174,6 +174,14 @@ def main():
     print(table)
 
     if out_md:
+        # NOTE: the sections after the figures (## headings: the sweep and
+        # what the page's frame costs) are measured apart and kept as they are.
+        kept = ""
+        if os.path.exists(out_md):
+            old = open(out_md, encoding="utf-8").read()
+            start = old.find("\n## ")
+            if start >= 0:
+                kept = old[start:]
         with open(out_md, "w") as f:
             f.write("# Performance\n\n")
             f.write("Measured by `make bench` on %s, %s.\n\n"
@@ -208,8 +216,8 @@ def main():
   the first frame is the median over %d reloads of the time from the start of
   the navigation to the end of the animation frame that puts the first frame
   on the canvas. A frame in the page is the animation-frame callback that runs
-  the program's display in WebAssembly (the software raster, then the copy of
-  the frame onto the canvas with `putImageData`), timed inside the page for
+  the program's display in WebAssembly (the software raster, then the frame
+  put on the canvas with `putImageData`), timed inside the page for
   %d redraws asked for by `+` and `-` in turn (median; the page's clock counts
   in steps of 0.1 ms). It is compared with the native program's frame above.
   Key to frame is the page's own work for the same redraws: the key's
@@ -228,6 +236,7 @@ comes from its code and tables sharing the caches with Mesa's drawing.
 Run `make bench` again on the machine that matters before drawing conclusions
 from small differences.
 """) % (PAGE_LOADS, PAGE_FRAMES))
+            f.write(kept)
 
 
 if __name__ == "__main__":

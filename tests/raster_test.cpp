@@ -7,12 +7,19 @@
 #include "shell/shell.h"
 #include "web/web.h"
 
-#include <GL/gl.h>
+#include <GL/glut.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
+
+// The keys ask GLUT for a new frame; the frames here are drawn on demand.
+void glutPostRedisplay() {}
 
 namespace {
 
@@ -137,7 +144,7 @@ TEST(RasterFrame, FlushHandsTheFrameToThePage) {
 TEST(RasterFrame, ResetForgetsTheState) {
     fresh();
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(1, 0, 0, 1);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -160,37 +167,50 @@ TEST(RasterPoints, OneUnitIsOnePixel) {
     EXPECT_EQ(lit(), (std::vector<Pixel>{{0, 0}, {400, 300}, {799, 599}}));
 }
 
-TEST(RasterPoints, OddSizesCentreOnThePixelEvenSizesGrowRightAndUp) {
-    fresh();
-    point(100, 100, 2);
-    EXPECT_EQ(lit(), box(100, 99, 101, 100));
-    fresh();
-    point(100, 100, 3);
-    EXPECT_EQ(lit(), box(99, 99, 101, 101));
-    fresh();
-    point(100, 100, 4);
-    EXPECT_EQ(lit(), box(99, 98, 102, 101));
-}
-
-TEST(RasterPoints, AWidePointAtTheEdgeShowsItsInnerPart) {
-    fresh();
-    point(-1, 10, 5);
-    EXPECT_EQ(lit(), box(0, 8, 1, 12));
+// The calls and values the program never makes stop with a message naming
+// them, rather than draw by an untested rule.
+TEST(RasterPointsDeathTest, OtherCallsThanTheProgramsStopWithTheirName) {
+    struct Case {
+        void (*call)();
+        const char *message;
+    };
+    const Case cases[] = {
+        {[] { glPointSize(2.0f); }, "glPointSize other than 1"},
+        {[] { glBlendFunc(GL_ONE, GL_ONE); }, "glBlendFunc other than"},
+        {[] { glEnable(GL_DEPTH_TEST); }, "glEnable of another capability"},
+        {[] { glBegin(GL_TRIANGLES); }, "glBegin of another mode"},
+        {[] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }, "glClear of other buffers"},
+        {[] { glVertex2i(1, 1); }, "glVertex2i outside glBegin"},
+        {[] {
+             glBegin(GL_POINTS);
+             glVertex2i(1 << 23, 0);
+         },
+         "a vertex outside the guard band"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        fresh();
+        EXPECT_DEATH(c.call(), c.message);
+    }
 }
 
 // ---- Lines ----
 
-// Horizontal and vertical width-3 lines, each way: the first end's pixels
-// are drawn, the last end's are not.
-TEST(RasterLines, ThickAxisLinesLeaveOutTheirLastPixel) {
+// Horizontal and vertical width-3 lines, each way. Which end pixels they
+// keep follows where the transform puts the ends, a hair off the pixel
+// centres: x 10 and 20 land at 10.5000019 and 20.5000153, y 10 and 20 at
+// 10.5000076 and 20.4999981. So a horizontal line keeps its left end, not
+// its right, either way; a vertical one from 10 down to 20 keeps both, the
+// end at 20 being snapped onto the centre of its row (Mesa 25's rules).
+TEST(RasterLines, ThickAxisLinesEndsFollowTheTransform) {
     struct Case {
         int x1, y1, x2, y2;
         int bx0, by0, bx1, by1; // the box the line fills
     };
     const Case cases[] = {
         {10, 20, 20, 20, 10, 19, 19, 21},
-        {20, 20, 10, 20, 11, 19, 20, 21},
-        {50, 10, 50, 20, 49, 10, 51, 19},
+        {20, 20, 10, 20, 10, 19, 19, 21},
+        {50, 10, 50, 20, 49, 10, 51, 20},
         {50, 20, 50, 10, 49, 11, 51, 20},
     };
     for (const Case &c : cases) {
@@ -293,18 +313,17 @@ TEST(RasterPolygons, TheMaterialQuadStartsBelowTheBoundary) {
     EXPECT_EQ(lit(), box(0, 301, 799, 599));
 }
 
-TEST(RasterPolygons, TrianglesSharingAnEdgeNeitherOverlapNorLeaveGaps) {
+TEST(RasterPolygons, TheTrianglesOfAQuadNeitherOverlapNorLeaveGaps) {
     fresh();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-    glBegin(GL_TRIANGLES);
+    glBegin(
+        GL_QUADS); // the triangles (10, 10), (60, 13), (17, 50) and (60, 13), (70, 45), (17, 50)
     glVertex2i(10, 10);
     glVertex2i(60, 13);
-    glVertex2i(17, 50);
-    glVertex2i(60, 13);
-    glVertex2i(17, 50);
     glVertex2i(70, 45);
+    glVertex2i(17, 50);
     glEnd();
     std::vector<Pixel> on = lit();
     ASSERT_FALSE(on.empty());
@@ -358,15 +377,6 @@ TEST(RasterBitmaps, RowsRunUpFromTheRasterPositionInItsColour) {
     glBitmap(8, 2, 0, 0, 8, 0, bits);
     EXPECT_EQ(at(18, 20), red);
     EXPECT_EQ(at(19, 19), red);
-}
-
-TEST(RasterBitmaps, UnpackAlignmentSetsTheRowLength) {
-    fresh();
-    const GLubyte bits[2] = {0x80, 0x40};
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glRasterPos2i(10, 20);
-    glBitmap(2, 2, 0, 0, 0, 0, bits);
-    EXPECT_EQ(lit(), (std::vector<Pixel>{{11, 19}, {10, 20}}));
 }
 
 TEST(RasterBitmaps, OriginMovesTheCornerAndPartsOffTheFrameAreCut) {
@@ -487,6 +497,83 @@ TEST(RasterProgram, EachFrameIsHandedOnceAndTheSameEveryTime) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(last, first);
     web::present = nullptr;
+}
+
+// A recorded native frame: the state's name, its keys, and its RGB pixels.
+struct NativeFrame {
+    std::string name;
+    std::string keys; // one byte a key: + - 1 2, R and L for the arrows
+    std::vector<unsigned char> rgb;
+};
+
+// The states of FRAME_STATES with the frames of NATIVE_FRAMES, in order.
+std::vector<NativeFrame> native_frames() {
+    std::vector<NativeFrame> out;
+    std::ifstream states(FRAME_STATES);
+    std::string line;
+    while (std::getline(states, line)) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        NativeFrame f;
+        if (!(words >> f.name)) {
+            continue;
+        }
+        for (std::string word; words >> word;) {
+            int count = word.size() > 2 ? std::atoi(word.c_str() + 2) : 1;
+            f.keys.append(static_cast<size_t>(count), word[0]);
+        }
+        out.push_back(f);
+    }
+    std::ifstream frames(NATIVE_FRAMES, std::ios::binary);
+    std::getline(frames, line); // what drew them
+    for (NativeFrame &f : out) {
+        std::string name;
+        std::getline(frames, name);
+        EXPECT_EQ(name, f.name) << "the fixture does not follow " FRAME_STATES;
+        f.rgb.resize(web::frame_width * web::frame_height * 3);
+        frames.read(reinterpret_cast<char *>(f.rgb.data()), std::streamsize(f.rgb.size()));
+    }
+    EXPECT_TRUE(frames) << NATIVE_FRAMES " is shorter than " FRAME_STATES " asks";
+    return out;
+}
+
+// The program's start, its keys, and the frame GLUT would then ask for.
+void program_frame_after(const std::string &keys) {
+    fresh();
+    shell::start_state();
+    shell::init();
+    shell::resize(web::frame_width, web::frame_height);
+    for (char k : keys) {
+        if (k == 'R' || k == 'L') {
+            shell::specialkey(k == 'R' ? GLUT_KEY_RIGHT : GLUT_KEY_LEFT, 0, 0);
+        } else {
+            shell::keyboard(static_cast<unsigned char>(k), 0, 0);
+        }
+    }
+    scene::display();
+}
+
+// NOTE: one level is allowed, as between Mesa's releases: a colour of the
+// panel's and the material's rounds either way.
+TEST(RasterProgram, EveryStateAsDebian13DrawsIt) {
+    for (const NativeFrame &f : native_frames()) {
+        SCOPED_TRACE(f.name);
+        program_frame_after(f.keys);
+        std::vector<Pixel> off;
+        std::ostringstream first;
+        for (int y = 0; y < web::frame_height; y++) {
+            for (int x = 0; x < web::frame_width; x++) {
+                const unsigned char *n = &f.rgb[(y * web::frame_width + x) * 3];
+                Rgb want = {n[0], n[1], n[2]};
+                if (!near(at(x, y), want)) {
+                    if (off.size() < 8) {
+                        first << " " << Pixel{x, y} << " " << at(x, y) << " not " << want;
+                    }
+                    off.push_back({x, y});
+                }
+            }
+        }
+        EXPECT_TRUE(off.empty()) << off.size() << " pixels differ:" << first.str();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "web/web.h"
 
 #include <GL/glut.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <emscripten.h>
@@ -79,17 +80,17 @@ void on_exit() {
 
 // Puts a finished frame on the canvas and counts it in the canvas's
 // data-frames attribute.
-// NOTE: the bytes are copied out of the heap into the one ImageData kept
-// for the canvas, since the heap's buffer may be replaced as memory grows.
+// NOTE: the canvas takes the frame straight from the heap, through an
+// ImageData over the frame's bytes made anew for each frame, since the
+// heap's buffer may be replaced as memory grows.
 EM_JS(void, put_frame, (const unsigned char *rgba, int width, int height), {
     if (!Module.webCanvas) {
         Module.webCanvas = document.getElementById("canvas");
         Module.webContext = Module.webCanvas.getContext("2d");
-        Module.webImage = Module.webContext.createImageData(width, height);
         Module.webFrames = 0;
     }
-    Module.webImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    Module.webContext.putImageData(Module.webImage, 0, 0);
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    Module.webContext.putImageData(new ImageData(bytes, width, height), 0, 0);
     Module.webFrames++;
     Module.webCanvas.setAttribute("data-frames", String(Module.webFrames));
 });
@@ -206,6 +207,19 @@ void glutKeyboardFunc(void (*func)(unsigned char, int, int)) {
 // Registers the special-key callback.
 void glutSpecialFunc(void (*func)(int, int, int)) {
     web::special_func = func;
+}
+
+// GLUT's 9 x 15 font, by the address the header names it with.
+void *glutBitmap9By15 = &glutBitmap9By15;
+
+// The page has no GLUT bitmap fonts: the program's panel is drawn in its own
+// Japanese font, and a character in one of GLUT's stops the program with a
+// message naming the call.
+void glutBitmapCharacter(void *font, int character) {
+    (void)font;
+    std::fprintf(stderr, "web GLUT: glutBitmapCharacter (character %d) is not drawn in the page\n",
+                 character);
+    std::abort();
 }
 
 // Asks for one display on the next animation frame, however many times it is

@@ -1,33 +1,32 @@
 // raster.cpp: the GL 1.x calls of the program, drawn in software into the
 // one 800 x 600 RGBA frame of web.h.
 //
-// The rules are GL's, applied as Mesa's llvmpipe (the GL the desktop build
-// gets under a virtual X server) applies them, so that a frame comes out as
-// the desktop build's first frame does, but for a few pixels where a wide
-// line's edge or end passes exactly through pixel centres (llvmpipe's
-// choice there rests on rounding noise).
-// - Positions go through the model-view and projection matrices and the
-//   viewport and are then held in fixed point at 1/256 pixel, the first
-//   row of the frame at the top. Lines are cut by the sides of the view
-//   volume moved out by half the line width; points and polygons only by a
-//   guard band far outside the window; what falls off the frame is dropped
+// The rules are those of Mesa's llvmpipe (the GL the desktop build gets
+// under a virtual X server), in its order and its number types, so that a
+// frame comes out as the desktop build's frame does under Mesa 25:
+// - A vertex goes through the model-view matrix and the viewport in single
+//   precision, the viewport's multiply-add rounded once; the frame's y runs
+//   down the screen. Nothing is cut at the window's sides: lines and points
+//   are drawn whole (a guard band), and what falls off the frame is dropped
 //   pixel by pixel.
-// - A pixel is drawn when its centre lies inside the shape. A centre on an
-//   edge is drawn when the shape lies to the right of the edge, or, for a
-//   horizontal edge, above it; not on the other edges.
-// - A line of rounded width w covers, across its major axis, the pixels
-//   whose centres lie within w / 2 of it, and along its major axis the
-//   pixels the diamond-exit rule gives: the first point's is drawn, the
-//   last point's not. A point of rounded size s is an s x s square.
-// - Colours are clamped and rounded to 8 bits before blending; blending
-//   works on the 8-bit values and clips each channel at 255. The frame has
-//   no alpha of its own: destination alpha reads as 1, every alpha byte is
-//   255.
-// Not kept: depth, stencil, scissor, fog, lighting, textures, stipple,
-// smoothing; a primitive takes the colour of its last vertex throughout
-// (a polygon of its first).
-// NOTE: after its first frames llvmpipe truncates colours to 8 bits instead
-// of rounding them (0.05 gives 12, not 13); this raster always rounds.
+// - Positions less half a pixel are held in fixed point at 1/256 pixel,
+//   rounded to nearest (ties to even), so that pixel centres fall on whole
+//   numbers.
+// - A shape is the inside of its edge functions: a pixel is drawn when its
+//   centre lies inside, or on an edge that faces left, or on a horizontal
+//   edge that faces up the screen (GL's fill rule, seen from below).
+// - A wide line is a parallelogram: its ends moved along the major axis by
+//   the diamond-exit rule (the first end's pixel drawn, the last end's not,
+//   as single precision sees the ends: an end a hair off a pixel centre goes
+//   by the hair), then widened across the major axis by its rounded width.
+// - A point of size 1 is the pixel its position lies in.
+// - Colours are clamped and rounded to 8 bits; blending adds the source
+//   times its alpha, each channel clipped at 255. Every alpha byte is 255.
+// Only what the program calls is drawn; any other call or value stops the
+// program with a message naming it.
+// REF: Mesa 25.0.7, src/gallium/drivers/llvmpipe/lp_setup_line.c,
+// lp_setup_tri.c, lp_setup_point.c and lp_rast_tri.c; the draw module's
+// viewport (draw_llvm.c) and guard band (draw_pipe_clip.c).
 //
 // Depends on: web.h, the GL header (for the signatures), the C runtime.
 #include "web/web.h"
@@ -35,7 +34,11 @@
 #include <GL/gl.h>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+// ---- State ----
 
 namespace web {
 
@@ -44,17 +47,18 @@ void (*present)(const unsigned char *rgba) = nullptr;
 namespace {
 
 // Sub-pixel precision of positions: 1/256 pixel.
-const int64_t fixed_one = 256;
+const int fixed_order = 8;
+const int fixed_one = 1 << fixed_order;
 
-// Half-width of the guard band around the window, in pixels: positions stay
-// within it, so that the fixed-point products cannot overflow.
-const double guard_pixels = 1 << 20;
+// Positions are taken at the pixel centres: half a pixel in from the corner.
+const float pixel_offset = 0.5f;
 
-// Largest viewport side and offset, line width and point size accepted, as
-// llvmpipe's.
-const int max_viewport = 16384;
-const int max_viewport_offset = 32768;
-const float max_width = 255.0f;
+// Window coordinates a vertex may have, so that the fixed-point products
+// cannot overflow; the program's farthest ray end lies near 172000.
+const float guard_band = 1 << 22;
+
+// Widest line, llvmpipe's.
+const float max_line_width = 255.0f;
 
 // Allowance added to the raster position before a bitmap's corner is
 // rounded down, Mesa's.
@@ -63,16 +67,10 @@ const double bitmap_epsilon = 1e-4;
 // The frame, top row first.
 unsigned char pixels[frame_height * frame_width * 4];
 
-// A position in the frame's fixed point: x to the right, y down the screen,
-// 1/256 pixel a unit, the centre of pixel (c, r) at (256 c, 256 r).
-struct Fixed {
-    int64_t x, y;
-};
-
-// A vertex of the primitive under way: its clip coordinates and colour.
-struct Vertex {
-    double clip[4];
-    float color[4];
+// A vertex in window coordinates, the frame's y down the screen, as the
+// rasteriser gets it.
+struct Window {
+    float x, y;
 };
 
 // The GL state the program can change.
@@ -80,26 +78,27 @@ struct State {
     float clear_color[4];
     float color[4];
     bool blend;
-    GLenum blend_src, blend_dst;
-    float line_width, point_size;
-    int viewport[4]; // x, y, width, height, in window coordinates (y up)
-    GLenum matrix_mode;
-    double modelview[16], projection[16]; // column-major, as GL keeps them
-    // Raster position: window coordinates (y up), validity and colour.
-    double raster[2];
+    float line_width;
+    float modelview[16];          // column-major, as GL keeps it
+    float scale[2], translate[2]; // the viewport, the frame's y down
+    double raster[2];             // raster position, GL window coordinates (y up)
     bool raster_valid;
     float raster_color[4];
-    int unpack_alignment, unpack_row_length, unpack_skip_rows, unpack_skip_pixels;
-    bool unpack_lsb_first;
-    // Primitive between glBegin and glEnd: its mode, its first vertex, the
-    // last three given and the count of vertices given so far.
+    // Primitive between glBegin and glEnd: its mode, the vertices given so
+    // far of the one under way, and how many.
     bool in_begin;
     GLenum mode;
-    Vertex first, held[3];
-    long given;
+    Window held[4];
+    int given;
 };
 
 State gl;
+
+// Stops the program at a GL call or value this raster does not draw.
+[[noreturn]] void unsupported(const char *call) {
+    std::fprintf(stderr, "web raster: %s is not drawn by this raster\n", call);
+    std::abort();
+}
 
 // Colour channel to 8 bits: clamped to [0, 1], scaled and rounded.
 int to8(float c) {
@@ -112,592 +111,33 @@ int to8(float c) {
     return static_cast<int>(std::lrint(c * 255.0f));
 }
 
+// What a primitive writes into the frame, in the pixels' byte order: its
+// colour (8 bits a channel, alpha 255) for drawing without blending, and its
+// share (the channels times alpha, alpha 0) for adding.
+struct Pen {
+    uint32_t color, share;
+};
+
 // Product of two 8-bit values standing for fractions of 1, rounded.
 int mul8(int a, int b) {
     int p = a * b + 128;
     return (p + (p >> 8)) >> 8;
 }
 
-// Blend factor for a colour channel: s and d the source and destination
-// channels, sa the source alpha; destination alpha is always 255.
-int factor(GLenum f, int s, int d, int sa) {
-    switch (f) {
-    case GL_ZERO:
-        return 0;
-    case GL_ONE:
-        return 255;
-    case GL_SRC_COLOR:
-        return s;
-    case GL_ONE_MINUS_SRC_COLOR:
-        return 255 - s;
-    case GL_DST_COLOR:
-        return d;
-    case GL_ONE_MINUS_DST_COLOR:
-        return 255 - d;
-    case GL_SRC_ALPHA:
-        return sa;
-    case GL_ONE_MINUS_SRC_ALPHA:
-        return 255 - sa;
-    case GL_DST_ALPHA:
-        return 255;
-    case GL_ONE_MINUS_DST_ALPHA:
-        return 0;
-    case GL_SRC_ALPHA_SATURATE: // min(source alpha, 1 - destination alpha)
-    default:
-        return 0;
-    }
-}
-
-// One fragment of colour rgba (8 bits a channel) at pixel (c, r) of the
-// frame; outside the frame it is dropped.
-void fragment(int c, int r, const int *rgba) {
-    if (c < 0 || c >= frame_width || r < 0 || r >= frame_height) {
-        return;
-    }
-    unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c) * 4;
+// The pen of a colour: clamped and rounded to 8 bits a channel.
+Pen pen_of(const float *color) {
+    int a = to8(color[3]);
+    unsigned char bytes[8];
     for (int k = 0; k < 3; k++) {
-        int s = rgba[k];
-        if (gl.blend) {
-            int d = p[k];
-            int v = mul8(s, factor(gl.blend_src, s, d, rgba[3])) +
-                    mul8(d, factor(gl.blend_dst, s, d, rgba[3]));
-            s = v > 255 ? 255 : v;
-        }
-        p[k] = static_cast<unsigned char>(s);
+        bytes[k] = static_cast<unsigned char>(to8(color[k]));
+        bytes[4 + k] = static_cast<unsigned char>(mul8(bytes[k], a));
     }
-    p[3] = 255;
-}
-
-// A run of fragments on row r, columns c0 to c1 inclusive, clipped to the frame.
-void span(int r, int64_t c0, int64_t c1, const int *rgba) {
-    if (r < 0 || r >= frame_height) {
-        return;
-    }
-    if (c0 < 0) {
-        c0 = 0;
-    }
-    if (c1 > frame_width - 1) {
-        c1 = frame_width - 1;
-    }
-    unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c0) * 4;
-    unsigned char *end = pixels + (static_cast<long>(r) * frame_width + c1 + 1) * 4;
-    if (!gl.blend) {
-        for (; p < end; p += 4) {
-            p[0] = static_cast<unsigned char>(rgba[0]);
-            p[1] = static_cast<unsigned char>(rgba[1]);
-            p[2] = static_cast<unsigned char>(rgba[2]);
-            p[3] = 255;
-        }
-    } else if (gl.blend_src == GL_SRC_ALPHA && gl.blend_dst == GL_ONE) {
-        // NOTE: the program's additive blending, the one mode every frame
-        // uses, runs without the general factors: the source's share is the
-        // same for the whole run, and d times a factor of 255 is d. The
-        // three channels are added at once as the bytes of one 32-bit word,
-        // each clipped at 255: the low seven bits of every byte are added
-        // apart, and a carry out of a byte's top bit fills that byte. The
-        // alpha byte adds 0 to 255 and stays 255.
-        unsigned char share[4] = {0, 0, 0, 0};
-        for (int k = 0; k < 3; k++) {
-            share[k] = static_cast<unsigned char>(mul8(rgba[k], rgba[3]));
-        }
-        uint32_t a;
-        std::memcpy(&a, share, 4);
-        for (; p < end; p += 4) {
-            uint32_t d;
-            std::memcpy(&d, p, 4);
-            uint32_t low = (d & 0x7f7f7f7fu) + (a & 0x7f7f7f7fu);
-            uint32_t carry = ((d & a) | ((d | a) & low)) & 0x80808080u;
-            uint32_t sum = (low ^ ((d ^ a) & 0x80808080u)) | ((carry >> 7) * 0xffu);
-            std::memcpy(p, &sum, 4);
-        }
-    } else {
-        for (int64_t c = c0; c <= c1; c++) {
-            fragment(static_cast<int>(c), r, rgba);
-        }
-    }
-}
-
-void color8(const float *color, int *rgba) {
-    for (int k = 0; k < 4; k++) {
-        rgba[k] = to8(color[k]);
-    }
-}
-
-// Floor and ceiling of a / b for b > 0.
-int64_t floor_div(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-int64_t ceil_div(int64_t a, int64_t b) {
-    return -floor_div(-a, b);
-}
-
-void identity(double *m) {
-    for (int i = 0; i < 16; i++) {
-        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
-    }
-}
-
-double *current_matrix() {
-    return gl.matrix_mode == GL_PROJECTION ? gl.projection : gl.modelview;
-}
-
-// Clip coordinates of the object point (x, y, z, 1).
-void to_clip(double x, double y, double z, double *clip) {
-    double eye[4];
-    const double *m = gl.modelview;
-    for (int i = 0; i < 4; i++) {
-        eye[i] = m[i] * x + m[4 + i] * y + m[8 + i] * z + m[12 + i];
-    }
-    const double *p = gl.projection;
-    for (int i = 0; i < 4; i++) {
-        clip[i] = p[i] * eye[0] + p[4 + i] * eye[1] + p[8 + i] * eye[2] + p[12 + i] * eye[3];
-    }
-}
-
-bool inside_view_volume(const double *clip) {
-    double w = clip[3];
-    return w > 0 && clip[0] >= -w && clip[0] <= w && clip[1] >= -w && clip[1] <= w &&
-           clip[2] >= -w && clip[2] <= w;
-}
-
-// Window coordinates (y up) of a point in front of the eye (w > 0).
-void to_window(const double *clip, double *win) {
-    double w = clip[3];
-    const int *v = gl.viewport;
-    win[0] = (clip[0] / w + 1.0) * 0.5 * v[2] + v[0];
-    win[1] = (clip[1] / w + 1.0) * 0.5 * v[3] + v[1];
-}
-
-// Frame fixed point of a point inside the guard band or the view volume: y
-// flipped so that it runs down the screen, and pixel centres on whole pixels.
-Fixed to_fixed(const double *clip) {
-    double win[2];
-    to_window(clip, win);
-    Fixed f;
-    f.x = std::llround((win[0] - 0.5) * fixed_one);
-    f.y = std::llround((frame_height - win[1] - 0.5) * fixed_one);
-    return f;
-}
-
-// Points and polygons are cut only by the near and far planes and by a
-// guard band far outside the window, so that a wide point whose centre lies
-// just outside the window still shows its inner part, as with llvmpipe.
-// Half-widths of the guard band in clip coordinates, per unit of w, for x,
-// y and z.
-void guard(double *g) {
-    const int *v = gl.viewport;
-    g[0] = guard_pixels / (v[2] > 2 ? v[2] / 2.0 : 1.0);
-    g[1] = guard_pixels / (v[3] > 2 ? v[3] / 2.0 : 1.0);
-    g[2] = 1.0;
-}
-
-bool inside_guard(const double *clip) {
-    double g[3];
-    guard(g);
-    double w = clip[3];
-    if (!(w > 0)) {
-        return false;
-    }
-    for (int axis = 0; axis < 3; axis++) {
-        if (clip[axis] < -g[axis] * w || clip[axis] > g[axis] * w) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether a centre lying exactly on an edge is drawn, from the edge's inward
-// normal (nx, ny) in frame coordinates: when it points right, or straight up
-// the screen (the shape lies right of the edge, or above it).
-bool tie_drawn(int64_t nx, int64_t ny) {
-    return nx > 0 || (nx == 0 && ny < 0);
-}
-
-// ---- Points ----
-
-// A square of size x size pixels, the size rounded: for an odd size centred
-// on the pixel the point lies in, for an even size on the pixel corner
-// nearest the point.
-void draw_point(const Vertex &v) {
-    if (!inside_guard(v.clip)) {
-        return;
-    }
-    Fixed p = to_fixed(v.clip);
-    int64_t size = std::lround(gl.point_size > max_width ? max_width : gl.point_size);
-    size = size < 1 ? 1 : size;
-    // Lower-left pixel, in window coordinates (y up): the point's window
-    // position less (size - 1) / 2, rounded down.
-    int64_t xll = floor_div(p.x + fixed_one / 2 - (size - 1) * fixed_one / 2, fixed_one);
-    int64_t yll = floor_div(
-        frame_height * fixed_one - fixed_one / 2 - p.y - (size - 1) * fixed_one / 2, fixed_one);
-    int rgba[4];
-    color8(v.color, rgba);
-    for (int64_t j = 0; j < size; j++) {
-        int64_t r = frame_height - 1 - (yll + j);
-        if (r >= 0 && r < frame_height) {
-            span(static_cast<int>(r), xll, xll + size - 1, rgba);
-        }
-    }
-}
-
-// ---- Lines ----
-
-// Cuts the segment from a to b to the planes -g w <= coordinate <= g w, with
-// g given for x, y and z; false when nothing is left.
-bool clip_segment(const double *a, const double *b, const double *g, double *ca, double *cb) {
-    double t0 = 0.0, t1 = 1.0;
-    for (int axis = 0; axis < 3; axis++) {
-        for (int side = -1; side <= 1; side += 2) {
-            // Inside when g w - side * coordinate >= 0.
-            double da = g[axis] * a[3] - side * a[axis];
-            double db = g[axis] * b[3] - side * b[axis];
-            if (da < 0 && db < 0) {
-                return false;
-            }
-            if (da < 0) {
-                double t = da / (da - db);
-                if (t > t0) {
-                    t0 = t;
-                }
-            } else if (db < 0) {
-                double t = da / (da - db);
-                if (t < t1) {
-                    t1 = t;
-                }
-            }
-        }
-    }
-    if (t0 > t1) {
-        return false;
-    }
-    for (int i = 0; i < 4; i++) {
-        ca[i] = t0 == 0.0 ? a[i] : a[i] + (b[i] - a[i]) * t0;
-        cb[i] = t1 == 1.0 ? b[i] : a[i] + (b[i] - a[i]) * t1;
-    }
-    return true;
-}
-
-// Where, along the major axis, a line leaves the diamond of the pixel it
-// crosses at major-axis centre c: the line runs in the +major direction with
-// slope m (|m| <= 1) and crosses the centre line at minor coordinate q (all
-// in pixels). The diamond is that of the pixel whose centre is nearest q.
-double diamond_exit(double c, double q, double m) {
-    double v0 = q - std::floor(q + 0.5); // from -0.5 to below 0.5
-    double u = (0.5 - v0) / (1.0 + m);   // leaving through an edge on the +minor side
-    if (!(1.0 + m > 0.0) || v0 + m * u < 0.0) {
-        u = (0.5 + v0) / (1.0 - m); // through an edge on the -minor side
-    }
-    return c + u;
-}
-
-// The fragments of a segment from p to q, in frame fixed point, already
-// clipped.
-void draw_segment(Fixed p, Fixed q, const int *rgba) {
-    int64_t dx = q.x - p.x, dy = q.y - p.y;
-    if (dx == 0 && dy == 0) {
-        return;
-    }
-    bool xmajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-    // Work in (major, minor) coordinates; mirrored so that the line runs
-    // toward a larger major coordinate.
-    int64_t a0 = xmajor ? p.x : p.y, b0 = xmajor ? p.y : p.x;
-    int64_t a1 = xmajor ? q.x : q.y, b1 = xmajor ? q.y : q.x;
-    int flip = a1 < a0 ? -1 : 1;
-    a0 *= flip;
-    a1 *= flip;
-    int64_t da = a1 - a0, db = b1 - b0;
-    double m = static_cast<double>(db) / static_cast<double>(da);
-    // Major-axis pixels from the diamond-exit rule: each pixel whose diamond
-    // the line leaves between the first point (excluded) and the last one
-    // (included); only the pixels of the two end points need the test.
-    double s0 = static_cast<double>(a0) / fixed_one, s1 = static_cast<double>(a1) / fixed_one;
-    double q0 = static_cast<double>(b0) / fixed_one;
-    int64_t c0 = static_cast<int64_t>(std::floor(s0 + 0.5));
-    int64_t c1 = static_cast<int64_t>(std::floor(s1 + 0.5));
-    auto exit_at = [&](int64_t c) { return diamond_exit(double(c), q0 + (c - s0) * m, m); };
-    int64_t first = c0, last = c1;
-    double e0 = exit_at(c0);
-    if (!(s0 < e0 && e0 <= s1)) {
-        first = c0 + 1;
-    }
-    if (c1 != c0 && !(exit_at(c1) <= s1)) {
-        last = c1 - 1;
-    }
-    // Keep to the major-axis pixels inside the frame.
-    int64_t lo = 0, hi = (xmajor ? frame_width : frame_height) - 1;
-    if (flip < 0) {
-        int64_t t = -hi;
-        hi = -lo;
-        lo = t;
-    }
-    if (first < lo) {
-        first = lo;
-    }
-    if (last > hi) {
-        last = hi;
-    }
-    // Across: the pixels whose centres lie within half the rounded width of
-    // the line, whose minor coordinate at major-axis centre c is
-    // b0 + (256 c - a0) db / da.
-    int64_t width = std::lround(gl.line_width > max_width ? max_width : gl.line_width);
-    int64_t half = (width < 1 ? 1 : width) * fixed_one / 2;
-    // Inward normals of the two long edges, in frame coordinates, for the
-    // tie rule: the edge on the -minor side faces +minor, and so on.
-    int64_t dfx = q.x - p.x, dfy = q.y - p.y;
-    int64_t nlx = -dfy, nly = dfx; // one of the two normals
-    // The edge on the -minor side has an inward normal with a positive minor
-    // component.
-    if ((xmajor ? nly : nlx) < 0) {
-        nlx = -nlx;
-        nly = -nly;
-    }
-    bool low_tie = tie_drawn(nlx, nly);
-    bool high_tie = tie_drawn(-nlx, -nly);
-    for (int64_t c = first; c <= last; c++) {
-        // Centre offset numerator: minor * da at the centre line.
-        int64_t num = b0 * da + (c * fixed_one - a0) * db;
-        int64_t lo_num = num - half * da, hi_num = num + half * da;
-        int64_t den = fixed_one * da;
-        int64_t k0 = low_tie ? ceil_div(lo_num, den) : floor_div(lo_num, den) + 1;
-        int64_t k1 = high_tie ? floor_div(hi_num, den) : ceil_div(hi_num, den) - 1;
-        int64_t major = c * flip;
-        if (xmajor) {
-            for (int64_t k = k0; k <= k1; k++) {
-                if (k >= 0 && k < frame_height) {
-                    fragment(static_cast<int>(major), static_cast<int>(k), rgba);
-                }
-            }
-        } else {
-            span(static_cast<int>(major), k0, k1, rgba);
-        }
-    }
-}
-
-// Lines, unlike points and polygons, are cut by the sides of the view volume,
-// moved out by half the line width, so that a wide line along the window's
-// edge keeps its inner part.
-void draw_line(const Vertex &a, const Vertex &b) {
-    double ca[4], cb[4];
-    const int *vp = gl.viewport;
-    double pad = (gl.line_width > max_width ? max_width : gl.line_width) / 2;
-    double g[3] = {1.0 + pad / (vp[2] > 2 ? vp[2] / 2.0 : 1.0),
-                   1.0 + pad / (vp[3] > 2 ? vp[3] / 2.0 : 1.0), 1.0};
-    if (!clip_segment(a.clip, b.clip, g, ca, cb)) {
-        return;
-    }
-    int rgba[4];
-    color8(b.color, rgba);
-    draw_segment(to_fixed(ca), to_fixed(cb), rgba);
-}
-
-// ---- Polygons ----
-
-// Most corners a triangle can have once cut by the six planes of the guard band.
-const int max_corners = 9;
-
-// Fills the convex polygon of n corners, in frame fixed point.
-void fill_convex(const Fixed *v, int n, const int *rgba) {
-    // Orientation from twice the signed area.
-    int64_t area = 0;
-    for (int i = 0; i < n; i++) {
-        const Fixed &a = v[i], &b = v[(i + 1) % n];
-        area += a.x * b.y - b.x * a.y;
-    }
-    if (area == 0) {
-        return;
-    }
-    int64_t xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
-    for (int i = 1; i < n; i++) {
-        xmin = v[i].x < xmin ? v[i].x : xmin;
-        xmax = v[i].x > xmax ? v[i].x : xmax;
-        ymin = v[i].y < ymin ? v[i].y : ymin;
-        ymax = v[i].y > ymax ? v[i].y : ymax;
-    }
-    int64_t r0 = ceil_div(ymin, fixed_one), r1 = floor_div(ymax, fixed_one);
-    int64_t c0 = ceil_div(xmin, fixed_one), c1 = floor_div(xmax, fixed_one);
-    r0 = r0 < 0 ? 0 : r0;
-    r1 = r1 > frame_height - 1 ? frame_height - 1 : r1;
-    c0 = c0 < 0 ? 0 : c0;
-    c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
-    // Edge i: inside when e = nx (x - ax) + ny (y - ay) > 0, or = 0 on a
-    // drawn tie.
-    int64_t nx[max_corners], ny[max_corners], ax[max_corners], ay[max_corners];
-    bool tie[max_corners];
-    for (int i = 0; i < n; i++) {
-        const Fixed &a = v[i], &b = v[(i + 1) % n];
-        int64_t ex = b.x - a.x, ey = b.y - a.y;
-        // Counter-clockwise on the screen (area < 0 with y down) has the
-        // inside on the left of each edge.
-        nx[i] = area > 0 ? -ey : ey;
-        ny[i] = area > 0 ? ex : -ex;
-        ax[i] = a.x;
-        ay[i] = a.y;
-        tie[i] = tie_drawn(nx[i], ny[i]);
-    }
-    // Along a row each edge's e is a c + b for column c, so the columns
-    // inside all edges form one run, found exactly in integers.
-    for (int64_t r = r0; r <= r1; r++) {
-        int64_t y = r * fixed_one;
-        int64_t lo = c0, hi = c1;
-        for (int i = 0; i < n && lo <= hi; i++) {
-            int64_t a = nx[i] * fixed_one;
-            int64_t b = ny[i] * (y - ay[i]) - nx[i] * ax[i];
-            if (a > 0) { // inside from the column where e turns positive
-                int64_t first = tie[i] ? ceil_div(-b, a) : floor_div(-b, a) + 1;
-                lo = first > lo ? first : lo;
-            } else if (a < 0) { // inside up to the column where e stops positive
-                int64_t last = tie[i] ? floor_div(b, -a) : ceil_div(b, -a) - 1;
-                hi = last < hi ? last : hi;
-            } else if (!(b > 0 || (b == 0 && tie[i]))) {
-                hi = lo - 1;
-            }
-        }
-        if (lo <= hi) {
-            span(static_cast<int>(r), lo, hi, rgba);
-        }
-    }
-}
-
-// Cuts the polygon in clip coordinates by the plane g w - side * coordinate
-// >= 0; returns the new corner count.
-int clip_polygon(double (*in)[4], int n, double (*out)[4], int axis, int side, double g) {
-    int m = 0;
-    for (int i = 0; i < n; i++) {
-        const double *a = in[i], *b = in[(i + 1) % n];
-        double da = g * a[3] - side * a[axis], db = g * b[3] - side * b[axis];
-        if (da >= 0) {
-            std::memcpy(out[m++], a, sizeof(double) * 4);
-        }
-        if ((da >= 0) != (db >= 0)) {
-            double t = da / (da - db);
-            for (int k = 0; k < 4; k++) {
-                out[m][k] = a[k] + (b[k] - a[k]) * t;
-            }
-            m++;
-        }
-    }
-    return m;
-}
-
-void draw_triangle(const Vertex &a, const Vertex &b, const Vertex &c, const float *color) {
-    double poly[max_corners][4], next[max_corners][4];
-    std::memcpy(poly[0], a.clip, sizeof poly[0]);
-    std::memcpy(poly[1], b.clip, sizeof poly[1]);
-    std::memcpy(poly[2], c.clip, sizeof poly[2]);
-    int n = 3;
-    if (!(inside_guard(a.clip) && inside_guard(b.clip) && inside_guard(c.clip))) {
-        double g[3];
-        guard(g);
-        for (int axis = 0; axis < 3 && n > 0; axis++) {
-            for (int side = -1; side <= 1 && n > 0; side += 2) {
-                n = clip_polygon(poly, n, next, axis, side, g[axis]);
-                std::memcpy(poly, next, sizeof(double) * 4 * n);
-            }
-        }
-    }
-    if (n < 3) {
-        return;
-    }
-    Fixed f[max_corners];
-    for (int i = 0; i < n; i++) {
-        f[i] = to_fixed(poly[i]);
-    }
-    int rgba[4];
-    color8(color, rgba);
-    fill_convex(f, n, rgba);
-}
-
-// ---- Primitive assembly ----
-
-// Takes vertex number i of the primitive under way; held keeps the three
-// vertices before it, the last one given at the end, and first the first.
-void assemble(const Vertex &v) {
-    long i = gl.given++;
-    const Vertex &p1 = gl.held[2], &p2 = gl.held[1], &p3 = gl.held[0];
-    switch (gl.mode) {
-    case GL_POINTS:
-        draw_point(v);
-        break;
-    case GL_LINES:
-        if (i % 2 == 1) {
-            draw_line(p1, v);
-        }
-        break;
-    case GL_LINE_STRIP:
-    case GL_LINE_LOOP:
-        if (i >= 1) {
-            draw_line(p1, v);
-        }
-        break;
-    case GL_TRIANGLES:
-        if (i % 3 == 2) {
-            draw_triangle(p2, p1, v, v.color);
-        }
-        break;
-    case GL_TRIANGLE_STRIP:
-        // Every other triangle turns its first two vertices round, so that
-        // all keep the winding of the first.
-        if (i >= 2) {
-            if (i % 2 == 0) {
-                draw_triangle(p2, p1, v, v.color);
-            } else {
-                draw_triangle(p1, p2, v, v.color);
-            }
-        }
-        break;
-    case GL_TRIANGLE_FAN:
-        if (i >= 2) {
-            draw_triangle(gl.first, p1, v, v.color);
-        }
-        break;
-    case GL_POLYGON:
-        // A polygon takes its first vertex's colour.
-        if (i >= 2) {
-            draw_triangle(gl.first, p1, v, gl.first.color);
-        }
-        break;
-    case GL_QUADS:
-        // The quadrilateral (p3, p2, p1, v) as two triangles.
-        if (i % 4 == 3) {
-            draw_triangle(p3, p2, v, v.color);
-            draw_triangle(p2, p1, v, v.color);
-        }
-        break;
-    case GL_QUAD_STRIP:
-        // Each new pair closes the quadrilateral (p3, p2, v, p1).
-        if (i >= 3 && i % 2 == 1) {
-            draw_triangle(p3, p2, v, v.color);
-            draw_triangle(p3, v, p1, v.color);
-        }
-        break;
-    default:
-        break;
-    }
-    if (i == 0) {
-        gl.first = v;
-    }
-    gl.held[0] = gl.held[1];
-    gl.held[1] = gl.held[2];
-    gl.held[2] = v;
-}
-
-bool valid_mode(GLenum mode) {
-    switch (mode) {
-    case GL_POINTS:
-    case GL_LINES:
-    case GL_LINE_STRIP:
-    case GL_LINE_LOOP:
-    case GL_TRIANGLES:
-    case GL_TRIANGLE_STRIP:
-    case GL_TRIANGLE_FAN:
-    case GL_QUADS:
-    case GL_QUAD_STRIP:
-    case GL_POLYGON:
-        return true;
-    default:
-        return false;
-    }
+    bytes[3] = 255;
+    bytes[7] = 0;
+    Pen pen;
+    std::memcpy(&pen.color, bytes, 4);
+    std::memcpy(&pen.share, bytes + 4, 4);
+    return pen;
 }
 
 void set4(float *d, float a, float b, float c, float e) {
@@ -707,13 +147,15 @@ void set4(float *d, float a, float b, float c, float e) {
     d[3] = e;
 }
 
-// The frame black and the state as a fresh context has it, before the first
-// GL call.
-bool start() {
-    reset();
-    return true;
+// Floor of a / b for b > 0.
+int64_t floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
 }
-[[maybe_unused]] const bool started = start();
+
+// Written in the last section.
+void fragment(int c, int r, const Pen &pen);
+void span(int r, int64_t c0, int64_t c1, const Pen &pen);
 
 } // namespace
 
@@ -721,27 +163,20 @@ const unsigned char *frame() {
     return pixels;
 }
 
+// NOTE: before the first reset or glClear the frame is transparent black;
+// the program clears it first thing in every frame.
 void reset() {
     std::memset(&gl, 0, sizeof gl);
-    set4(gl.clear_color, 0, 0, 0, 0);
     set4(gl.color, 1, 1, 1, 1);
-    gl.blend = false;
-    gl.blend_src = GL_ONE;
-    gl.blend_dst = GL_ZERO;
     gl.line_width = 1.0f;
-    gl.point_size = 1.0f;
-    gl.viewport[0] = gl.viewport[1] = 0;
-    gl.viewport[2] = frame_width;
-    gl.viewport[3] = frame_height;
-    gl.matrix_mode = GL_MODELVIEW;
-    identity(gl.modelview);
-    identity(gl.projection);
+    for (int i = 0; i < 16; i++) {
+        gl.modelview[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    }
+    glViewport(0, 0, frame_width, frame_height);
     gl.raster[0] = frame_width / 2.0;
     gl.raster[1] = frame_height / 2.0;
     gl.raster_valid = true;
     set4(gl.raster_color, 1, 1, 1, 1);
-    gl.unpack_alignment = 4;
-    gl.in_begin = false;
     for (int i = 0; i < frame_width * frame_height; i++) {
         pixels[4 * i] = pixels[4 * i + 1] = pixels[4 * i + 2] = 0;
         pixels[4 * i + 3] = 255;
@@ -752,219 +187,584 @@ void reset() {
 
 using web::gl;
 
-// ---- GL: state ----
-
+// The colour glClear fills the frame with.
 void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     web::set4(gl.clear_color, r, g, b, a);
 }
 
+// Fills the frame with the clear colour; the frame has no other buffers.
 void glClear(GLbitfield mask) {
-    if (gl.in_begin || !(mask & GL_COLOR_BUFFER_BIT)) {
-        return;
+    if (mask != GL_COLOR_BUFFER_BIT) {
+        web::unsupported("glClear of other buffers than colour");
     }
-    unsigned char c[4];
-    for (int k = 0; k < 3; k++) {
-        c[k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
+    // One row in the clear colour, then copied down the frame, doubling.
+    unsigned char *row = web::pixels;
+    for (int i = 0; i < web::frame_width; i++) {
+        for (int k = 0; k < 3; k++) {
+            row[4 * i + k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
+        }
+        row[4 * i + 3] = 255;
     }
-    c[3] = 255;
-    for (int i = 0; i < web::frame_width * web::frame_height; i++) {
-        std::memcpy(web::pixels + 4 * i, c, 4);
+    long done = web::frame_width * 4, all = long(web::frame_width) * web::frame_height * 4;
+    while (done < all) {
+        long n = done < all - done ? done : all - done;
+        std::memcpy(row + done, row, n);
+        done += n;
     }
 }
 
+// Turns blending on, the program's one capability.
 void glEnable(GLenum cap) {
-    if (cap == GL_BLEND) {
-        gl.blend = true;
+    if (cap != GL_BLEND) {
+        web::unsupported("glEnable of another capability than GL_BLEND");
     }
+    gl.blend = true;
 }
 
-void glDisable(GLenum cap) {
-    if (cap == GL_BLEND) {
-        gl.blend = false;
-    }
-}
-
+// The program's one blend: the source times its alpha added to the frame.
 void glBlendFunc(GLenum s, GLenum d) {
-    gl.blend_src = s;
-    gl.blend_dst = d;
+    if (s != GL_SRC_ALPHA || d != GL_ONE) {
+        web::unsupported("glBlendFunc other than (GL_SRC_ALPHA, GL_ONE)");
+    }
 }
 
+// The colour of the vertices and raster positions that follow.
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     web::set4(gl.color, r, g, b, a);
 }
 
+// The width of the lines that follow, rounded when they are drawn.
 void glLineWidth(GLfloat w) {
-    if (w > 0) {
-        gl.line_width = w;
+    if (!(w > 0.0f)) {
+        web::unsupported("glLineWidth of no width");
     }
+    gl.line_width = w;
 }
 
+// Points stay one pixel, the program's one size.
 void glPointSize(GLfloat s) {
-    if (s > 0) {
-        gl.point_size = s;
+    if (s != 1.0f) {
+        web::unsupported("glPointSize other than 1");
     }
 }
 
-void glPixelStorei(GLenum name, GLint value) {
-    switch (name) {
-    case GL_UNPACK_ALIGNMENT:
-        if (value == 1 || value == 2 || value == 4 || value == 8) {
-            gl.unpack_alignment = value;
-        }
-        break;
-    case GL_UNPACK_ROW_LENGTH:
-        gl.unpack_row_length = value < 0 ? 0 : value;
-        break;
-    case GL_UNPACK_SKIP_ROWS:
-        gl.unpack_skip_rows = value < 0 ? 0 : value;
-        break;
-    case GL_UNPACK_SKIP_PIXELS:
-        gl.unpack_skip_pixels = value < 0 ? 0 : value;
-        break;
-    case GL_UNPACK_LSB_FIRST:
-        gl.unpack_lsb_first = value != 0;
-        break;
-    default:
-        break;
+// ---- Transform and clipping ----
+
+namespace web {
+namespace {
+
+// Window coordinates of the object point (x, y, 0, 1), as llvmpipe's vertex
+// stage computes them: the model-view matrix column by column, each step a
+// product and a sum in single precision (the projection is the identity);
+// then the division by w and the viewport's multiply-add, rounded once.
+// NOTE: no cut at the window's sides: with no depth buffer llvmpipe keeps
+// every line and point whole (the draw module's guard band) and the
+// rasteriser drops what falls off the frame.
+Window to_window(int xi, int yi) {
+    const float *m = gl.modelview;
+    float x = static_cast<float>(xi), y = static_cast<float>(yi);
+    float clip[4];
+    for (int i = 0; i < 4; i++) {
+        float r = m[i] * x;
+        r = m[4 + i] * y + r;
+        r = m[8 + i] * 0.0f + r;
+        clip[i] = m[12 + i] * 1.0f + r;
     }
+    float inv_w = 1.0f / clip[3];
+    Window w;
+    w.x = std::fma(clip[0] * inv_w, gl.scale[0], gl.translate[0]);
+    w.y = std::fma(clip[1] * inv_w, gl.scale[1], gl.translate[1]);
+    if (!(std::fabs(w.x) < guard_band && std::fabs(w.y) < guard_band)) {
+        unsupported("a vertex outside the guard band");
+    }
+    return w;
 }
 
-// ---- GL: transformation ----
+// A window coordinate less the half pixel, in fixed point.
+int snap(float a) {
+    return static_cast<int>(std::lrint(a * static_cast<float>(fixed_one)));
+}
 
+} // namespace
+} // namespace web
+
+// The viewport as llvmpipe takes it: half the size for the scale, the
+// centre for the translation, the frame's y turned to run down.
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
-    if (w < 0 || h < 0) {
-        return;
-    }
-    gl.viewport[0] = x < -web::max_viewport_offset  ? -web::max_viewport_offset
-                     : x > web::max_viewport_offset ? web::max_viewport_offset
-                                                    : x;
-    gl.viewport[1] = y < -web::max_viewport_offset  ? -web::max_viewport_offset
-                     : y > web::max_viewport_offset ? web::max_viewport_offset
-                                                    : y;
-    gl.viewport[2] = w > web::max_viewport ? web::max_viewport : w;
-    gl.viewport[3] = h > web::max_viewport ? web::max_viewport : h;
+    float half_width = 0.5f * static_cast<float>(w);
+    float half_height = 0.5f * static_cast<float>(h);
+    gl.scale[0] = half_width;
+    gl.translate[0] = half_width + static_cast<float>(x);
+    gl.scale[1] = -half_height;
+    gl.translate[1] = static_cast<float>(web::frame_height) - (half_height + static_cast<float>(y));
 }
 
-void glMatrixMode(GLenum mode) {
-    if (mode == GL_MODELVIEW || mode == GL_PROJECTION) {
-        gl.matrix_mode = mode;
-    }
-}
-
+// The model-view matrix back to the identity (the program never selects
+// another matrix).
 void glLoadIdentity() {
-    web::identity(web::current_matrix());
+    for (int i = 0; i < 16; i++) {
+        gl.modelview[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    }
 }
 
-// The current matrix times the orthographic projection.
+// The model-view matrix times the orthographic projection, Mesa's: the
+// bounds taken in single precision, the product row by column.
 void glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
-    if (l == r || b == t || n == f) {
-        return;
+    float left = static_cast<float>(l), right = static_cast<float>(r);
+    float bottom = static_cast<float>(b), top = static_cast<float>(t);
+    float near_z = static_cast<float>(n), far_z = static_cast<float>(f);
+    if (left == right || bottom == top || near_z == far_z) {
+        web::unsupported("glOrtho of an empty volume");
     }
-    double o[16];
-    web::identity(o);
-    o[0] = 2.0 / (r - l);
-    o[5] = 2.0 / (t - b);
-    o[10] = -2.0 / (f - n);
-    o[12] = -(r + l) / (r - l);
-    o[13] = -(t + b) / (t - b);
-    o[14] = -(f + n) / (f - n);
-    double *m = web::current_matrix();
-    double p[16];
+    float o[16] = {};
+    o[0] = 2.0f / (right - left);
+    o[5] = 2.0f / (top - bottom);
+    o[10] = -2.0f / (far_z - near_z);
+    o[12] = -(right + left) / (right - left);
+    o[13] = -(top + bottom) / (top - bottom);
+    o[14] = -(far_z + near_z) / (far_z - near_z);
+    o[15] = 1.0f;
+    float p[16];
+    const float *a = gl.modelview;
     for (int col = 0; col < 4; col++) {
         for (int row = 0; row < 4; row++) {
-            double s = 0;
-            for (int k = 0; k < 4; k++) {
-                s += m[k * 4 + row] * o[col * 4 + k];
-            }
-            p[col * 4 + row] = s;
+            p[col * 4 + row] = a[row] * o[col * 4] + a[4 + row] * o[col * 4 + 1] +
+                               a[8 + row] * o[col * 4 + 2] + a[12 + row] * o[col * 4 + 3];
         }
     }
-    std::memcpy(m, p, sizeof p);
+    std::memcpy(gl.modelview, p, sizeof p);
 }
 
-// ---- GL: drawing ----
+// ---- Lines ----
 
-void glBegin(GLenum mode) {
-    if (gl.in_begin || !web::valid_mode(mode)) {
+namespace web {
+namespace {
+
+// A shape with up to four edges as llvmpipe's rasteriser holds it: for each
+// edge from corner i to corner i + 1 (fixed point), the edge function
+// c - dcdx X + dcdy Y, positive inside, at pixel centre (X, Y) = 256 (column,
+// row).
+const int max_edges = 4;
+struct Edges {
+    int n;
+    int64_t c[max_edges], dcdx[max_edges], dcdy[max_edges];
+};
+
+// The edge functions of the corners x, y taken in order, the inside on the
+// left of each edge as the screen shows it. A centre exactly on an edge is
+// kept when the edge faces left (dcdx < 0) or is horizontal and faces up the
+// screen (dcdy < 0): GL's fill rule, whose window y runs up.
+Edges edges_of(const int *x, const int *y, int n) {
+    Edges e;
+    e.n = n;
+    for (int i = 0; i < n; i++) {
+        int j = (i + 1) % n;
+        int64_t dcdx = int64_t(y[i]) - y[j], dcdy = int64_t(x[i]) - x[j];
+        int64_t c = dcdx * x[i] - dcdy * y[i];
+        if (dcdx < 0 || (dcdx == 0 && dcdy < 0)) {
+            c++;
+        }
+        e.c[i] = c;
+        e.dcdx[i] = dcdx * fixed_one;
+        e.dcdy[i] = dcdy * fixed_one;
+    }
+    return e;
+}
+
+// Fills the pixels inside all edges, rows ymin to ymax (fixed point) cut to
+// the frame. Along a row each edge function falls or rises evenly, so the
+// pixels inside form one run, found exactly in integers.
+void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
+    int64_t r0 = floor_div(ymin, fixed_one), r1 = floor_div(ymax, fixed_one) + 1;
+    r0 = r0 < 0 ? 0 : r0;
+    r1 = r1 > frame_height - 1 ? frame_height - 1 : r1;
+    for (int64_t r = r0; r <= r1; r++) {
+        int64_t lo = 0, hi = frame_width - 1;
+        for (int i = 0; i < e.n && lo <= hi; i++) {
+            // Inside when dcdx X < k, X = 256 column.
+            int64_t k = e.c[i] + e.dcdy[i] * r, a = e.dcdx[i];
+            if (a > 0) {
+                int64_t last = floor_div(k - 1, a);
+                hi = last < hi ? last : hi;
+            } else if (a < 0) {
+                int64_t first = floor_div(-k, -a) + 1;
+                lo = first > lo ? first : lo;
+            } else if (k <= 0) {
+                hi = lo - 1;
+            }
+        }
+        if (lo <= hi) {
+            span(static_cast<int>(r), lo, hi, pen);
+        }
+    }
+}
+
+// True for zero and up, as llvmpipe's sign test.
+bool sign(float x) {
+    return x >= 0.0f;
+}
+
+// Fractional part of a positive number.
+float fracf(float f) {
+    return f - std::floor(f);
+}
+
+// Rounded line width in fixed point, half of it each side of the line.
+int half_width() {
+    float width = gl.line_width > max_line_width ? max_line_width : gl.line_width;
+    width = width < 1.0f ? 1.0f : width;
+    return static_cast<int>(std::lrint(width)) * fixed_one / 2;
+}
+
+// A wide line from v1 to v2, llvmpipe's way: which end pixels the
+// diamond-exit rule keeps, the ends moved by up to half a pixel along the
+// major axis so that the parallelogram's short sides give those pixels, then
+// the four corners in fixed point and their edge functions.
+void draw_line(Window v1, Window v2, const Pen &pen) {
+    float dx = v1.x - v2.x;
+    float dy = v1.y - v2.y;
+    if (dx * dx + dy * dy == 0.0f) {
         return;
+    }
+    float x1diff = v1.x - std::floor(v1.x) - 0.5f;
+    float y1diff = v1.y - std::floor(v1.y) - 0.5f;
+    float x2diff = v2.x - std::floor(v2.x) - 0.5f;
+    float y2diff = v2.y - std::floor(v2.y) - 0.5f;
+    float x_offset = 0.0f, y_offset = 0.0f, x_offset_end = 0.0f, y_offset_end = 0.0f;
+    int half = half_width();
+    int x[4], y[4];
+    bool draw_start, draw_end, will_draw_start, will_draw_end;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        // Along x: the ends' pixels by the diamonds they leave in x.
+        const float dydx = dy / dx;
+        if (y2diff == -0.5f && dy < 0.0f) {
+            y2diff = 0.5f;
+        }
+        if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
+            draw_start = true;
+        } else if (sign(x1diff) == sign(-dx)) {
+            draw_start = false;
+        } else if (sign(-y1diff) != sign(dy)) {
+            draw_start = true;
+        } else {
+            float yintersect = fracf(v1.y) + x1diff * dydx;
+            draw_start = yintersect < 1.0f && yintersect > 0.0f;
+        }
+        if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
+            draw_end = false;
+        } else if (sign(x2diff) != sign(-dx)) {
+            draw_end = false;
+        } else if (sign(-y2diff) == sign(dy)) {
+            draw_end = true;
+        } else {
+            float yintersect = fracf(v2.y) + x2diff * dydx;
+            draw_end = yintersect < 1.0f && yintersect > 0.0f;
+        }
+        // The ends in order of x, each short side moved where the pixel
+        // the parallelogram would give is not the one the rule keeps.
+        if (dx < 0.0f) {
+            Window t = v1;
+            v1 = v2;
+            v2 = t;
+            will_draw_start = x1diff <= 0.0f;
+            if (will_draw_start != draw_start) {
+                x_offset_end = -x1diff - 0.5f;
+                y_offset_end = x_offset_end * dydx;
+            }
+            will_draw_end = x2diff > 0.0f;
+            if (will_draw_end != draw_end) {
+                x_offset = -x2diff - 0.5f;
+                y_offset = x_offset * dydx;
+            }
+        } else {
+            will_draw_start = x1diff > 0.0f;
+            if (will_draw_start != draw_start) {
+                x_offset = -x1diff + 0.5f;
+                y_offset = x_offset * dydx;
+            }
+            will_draw_end = x2diff <= 0.0f;
+            if (will_draw_end != draw_end) {
+                x_offset_end = -x2diff + 0.5f;
+                y_offset_end = x_offset_end * dydx;
+            }
+        }
+        x[0] = x[3] = snap(v1.x + x_offset - pixel_offset);
+        x[1] = x[2] = snap(v2.x + x_offset_end - pixel_offset);
+        int y1 = snap(v1.y + y_offset - pixel_offset);
+        int y2 = snap(v2.y + y_offset_end - pixel_offset);
+        y[0] = y1 - half;
+        y[1] = y2 - half;
+        y[2] = y2 + half;
+        y[3] = y1 + half;
+    } else {
+        // Along y: the same with the axes' roles exchanged.
+        const float dxdy = dx / dy;
+        if (x2diff == -0.5f && dx < 0.0f) {
+            x2diff = 0.5f;
+        }
+        if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
+            draw_start = true;
+        } else if (sign(-y1diff) == sign(dy)) {
+            draw_start = false;
+        } else if (sign(x1diff) != sign(-dx)) {
+            draw_start = true;
+        } else {
+            float xintersect = fracf(v1.x) + y1diff * dxdy;
+            draw_start = xintersect < 1.0f && xintersect > 0.0f;
+        }
+        if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
+            draw_end = false;
+        } else if (sign(-y2diff) != sign(dy)) {
+            draw_end = false;
+        } else if (sign(x2diff) == sign(-dx)) {
+            draw_end = true;
+        } else {
+            float xintersect = fracf(v2.x) + y2diff * dxdy;
+            draw_end = xintersect < 1.0f && xintersect >= 0.0f;
+        }
+        // The ends in order of y up the screen, as GL's rule is seen from below.
+        if (dy > 0.0f) {
+            Window t = v1;
+            v1 = v2;
+            v2 = t;
+            will_draw_start = y1diff >= 0.0f;
+            will_draw_end = y2diff < 0.0f;
+            if (will_draw_start != draw_start) {
+                y_offset_end = -y1diff + 0.5f;
+                x_offset_end = y_offset_end * dxdy;
+            }
+            if (will_draw_end != draw_end) {
+                y_offset = -y2diff + 0.5f;
+                x_offset = y_offset * dxdy;
+            }
+        } else {
+            will_draw_start = y1diff < 0.0f;
+            will_draw_end = y2diff >= 0.0f;
+            if (will_draw_start != draw_start) {
+                y_offset = -y1diff - 0.5f;
+                x_offset = y_offset * dxdy;
+            }
+            if (will_draw_end != draw_end) {
+                y_offset_end = -y2diff - 0.5f;
+                x_offset_end = y_offset_end * dxdy;
+            }
+        }
+        int x1 = snap(v1.x + x_offset - pixel_offset);
+        int x2 = snap(v2.x + x_offset_end - pixel_offset);
+        x[0] = x1 - half;
+        x[1] = x2 - half;
+        x[2] = x2 + half;
+        x[3] = x1 + half;
+        y[0] = y[3] = snap(v1.y + y_offset - pixel_offset);
+        y[1] = y[2] = snap(v2.y + y_offset_end - pixel_offset);
+    }
+    int ymin = y[0], ymax = y[0];
+    for (int i = 1; i < 4; i++) {
+        ymin = y[i] < ymin ? y[i] : ymin;
+        ymax = y[i] > ymax ? y[i] : ymax;
+    }
+    fill(edges_of(x, y, 4), ymin, ymax, pen);
+}
+
+} // namespace
+} // namespace web
+
+// ---- Points ----
+
+namespace web {
+namespace {
+
+// A point of size 1: the pixel its position lies in, as llvmpipe's legacy
+// points take it (the row from the position less one unit, the bottom-left
+// rule).
+void draw_point(Window v, const Pen &pen) {
+    int64_t c = floor_div(snap(v.x), fixed_one);
+    int64_t r = floor_div(int64_t(snap(v.y)) - 1, fixed_one);
+    if (c >= 0 && c < frame_width && r >= 0 && r < frame_height) {
+        fragment(static_cast<int>(c), static_cast<int>(r), pen);
+    }
+}
+
+} // namespace
+} // namespace web
+
+// ---- Polygons ----
+
+namespace web {
+namespace {
+
+// A triangle, llvmpipe's way: the corners in fixed point, turned round when
+// they run clockwise on the screen, and filled by their edge functions.
+void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
+    int x[3] = {snap(v0.x - pixel_offset), snap(v1.x - pixel_offset), snap(v2.x - pixel_offset)};
+    int y[3] = {snap(v0.y - pixel_offset), snap(v1.y - pixel_offset), snap(v2.y - pixel_offset)};
+    int64_t area = (int64_t(x[0]) - x[1]) * (int64_t(y[2]) - y[0]) -
+                   (int64_t(x[2]) - x[0]) * (int64_t(y[0]) - y[1]);
+    if (area == 0) {
+        return;
+    }
+    if (area < 0) {
+        int t = x[0];
+        x[0] = x[1];
+        x[1] = t;
+        t = y[0];
+        y[0] = y[1];
+        y[1] = t;
+    }
+    int ymin = y[0], ymax = y[0];
+    for (int i = 1; i < 3; i++) {
+        ymin = y[i] < ymin ? y[i] : ymin;
+        ymax = y[i] > ymax ? y[i] : ymax;
+    }
+    fill(edges_of(x, y, 3), ymin, ymax, pen);
+}
+
+// Takes the next vertex of the primitive under way and draws what it
+// completes, in the colour of the primitive's last vertex.
+void assemble(Window v) {
+    gl.held[gl.given++] = v;
+    Pen pen = pen_of(gl.color);
+    if (gl.mode == GL_POINTS) {
+        draw_point(v, pen);
+        gl.given = 0;
+    } else if (gl.mode == GL_LINES && gl.given == 2) {
+        draw_line(gl.held[0], gl.held[1], pen);
+        gl.given = 0;
+    } else if (gl.mode == GL_QUADS && gl.given == 4) {
+        // NOTE: a quadrilateral goes to the rasteriser as the triangles
+        // (0, 1, 3) and (1, 2, 3), as Mesa's draw module splits it.
+        draw_triangle(gl.held[0], gl.held[1], gl.held[3], pen);
+        draw_triangle(gl.held[1], gl.held[2], gl.held[3], pen);
+        gl.given = 0;
+    }
+}
+
+} // namespace
+} // namespace web
+
+// Starts the points, lines or quadrilaterals of the vertices that follow.
+void glBegin(GLenum mode) {
+    if (mode != GL_POINTS && mode != GL_LINES && mode != GL_QUADS) {
+        web::unsupported("glBegin of another mode than GL_POINTS, GL_LINES or GL_QUADS");
     }
     gl.in_begin = true;
     gl.mode = mode;
     gl.given = 0;
 }
 
+// A vertex of the primitive under way, in the current colour.
 void glVertex2i(GLint x, GLint y) {
     if (!gl.in_begin) {
-        return;
+        web::unsupported("glVertex2i outside glBegin and glEnd");
     }
-    web::Vertex v;
-    web::to_clip(x, y, 0.0, v.clip);
-    std::memcpy(v.color, gl.color, sizeof v.color);
-    web::assemble(v);
+    web::assemble(web::to_window(x, y));
 }
 
+// An unfinished line or quadrilateral is dropped, as GL drops it.
 void glEnd() {
-    if (!gl.in_begin) {
-        return;
-    }
-    if (gl.mode == GL_LINE_LOOP && gl.given >= 2) {
-        web::draw_line(gl.held[2], gl.first);
-    }
     gl.in_begin = false;
 }
 
-void glRasterPos2i(GLint x, GLint y) {
-    if (gl.in_begin) {
+// ---- Bitmaps and blending ----
+
+namespace web {
+namespace {
+
+// The program's blend on two pixels at once: the pen's share added to
+// each channel, clipped at 255.
+// NOTE: the channels are added at once as the bytes of one 64-bit word: the
+// low seven bits of every byte are added apart, and a carry out of a byte's
+// top bit fills that byte. The alpha bytes add 0 and stay 255.
+uint64_t add(uint64_t d, uint64_t share) {
+    const uint64_t low7 = 0x7f7f7f7f7f7f7f7full, top1 = 0x8080808080808080ull;
+    uint64_t low = (d & low7) + (share & low7);
+    uint64_t top = (d ^ share) & top1;
+    uint64_t carry = ((d & share) | (top & low)) & top1;
+    return (low ^ top) | ((carry >> 7) * 0xffu);
+}
+
+// A run of fragments of the pen on row r of the frame, columns c0 to c1
+// inclusive, cut to the frame first; two pixels a word where blending.
+void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
+    c0 = c0 < 0 ? 0 : c0;
+    c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
+    if (r < 0 || r >= frame_height || c0 > c1) {
         return;
     }
+    unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c0) * 4;
+    int n = static_cast<int>(c1 - c0 + 1);
+    if (!gl.blend) {
+        for (int i = 0; i < n; i++, p += 4) {
+            std::memcpy(p, &pen.color, 4);
+        }
+        return;
+    }
+    uint64_t share = pen.share | (uint64_t(pen.share) << 32);
+    for (; n >= 2; n -= 2, p += 8) {
+        uint64_t d;
+        std::memcpy(&d, p, 8);
+        d = add(d, share);
+        std::memcpy(p, &d, 8);
+    }
+    if (n == 1) {
+        uint64_t d = 0;
+        std::memcpy(&d, p, 4);
+        d = add(d, share);
+        std::memcpy(p, &d, 4);
+    }
+}
+
+// One fragment of the pen at pixel (c, r) of the frame.
+void fragment(int c, int r, const Pen &pen) {
+    span(r, c, c, pen);
+}
+
+} // namespace
+} // namespace web
+
+// The raster position of the bitmaps that follow, and its colour; none
+// outside the view volume.
+// NOTE: in double precision: the program's raster positions lie on whole
+// pixels, far from any rounding edge, and its text came out exact so.
+void glRasterPos2i(GLint x, GLint y) {
+    const float *m = gl.modelview;
     double clip[4];
-    web::to_clip(x, y, 0.0, clip);
-    gl.raster_valid = web::inside_view_volume(clip);
+    for (int i = 0; i < 4; i++) {
+        clip[i] = double(m[i]) * x + double(m[4 + i]) * y + m[12 + i];
+    }
+    double w = clip[3];
+    gl.raster_valid = w > 0 && clip[0] >= -w && clip[0] <= w && clip[1] >= -w && clip[1] <= w &&
+                      clip[2] >= -w && clip[2] <= w;
     if (gl.raster_valid) {
-        web::to_window(clip, gl.raster);
+        // GL window coordinates, y up: the frame's y turned back.
+        gl.raster[0] = clip[0] / w * gl.scale[0] + gl.translate[0];
+        gl.raster[1] = web::frame_height - (clip[1] / w * gl.scale[1] + gl.translate[1]);
         std::memcpy(gl.raster_color, gl.color, sizeof gl.raster_color);
     }
 }
 
-// Bit i of each row, MSB first unless GL_UNPACK_LSB_FIRST, is a fragment in
-// the raster colour with the bitmap's lower-left corner at the raster
-// position less the origin, rounded down; rows run up the screen.
+// Bit i of each row, MSB first, rows padded to 4 bytes, is a fragment in the
+// raster colour with the bitmap's lower-left corner at the raster position
+// less the origin, rounded down; rows run up the screen.
 // NOTE: as in Mesa, a raster position a hair below a whole pixel, as the
 // transformation or a sum of moves can leave it, counts as that pixel.
 void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat ym,
               const GLubyte *bitmap) {
-    if (gl.in_begin || w < 0 || h < 0 || !gl.raster_valid) {
-        return;
-    }
-    if (bitmap != nullptr && w > 0 && h > 0) {
-        long row_pixels = gl.unpack_row_length > 0 ? gl.unpack_row_length : w;
-        long a = gl.unpack_alignment;
-        long row_bytes = ((row_pixels + 7) / 8 + a - 1) / a * a;
+    if (gl.raster_valid && bitmap != nullptr && w > 0 && h > 0) {
+        long row_bytes = (w + 31) / 32 * 4;
         double cx = std::floor(gl.raster[0] + web::bitmap_epsilon - xo);
         double cy = std::floor(gl.raster[1] + web::bitmap_epsilon - yo);
-        // A corner moved far off (or to no number at all) draws nothing.
-        if (!(std::fabs(cx) < web::guard_pixels && std::fabs(cy) < web::guard_pixels)) {
-            gl.raster[0] += xm;
-            gl.raster[1] += ym;
-            return;
+        if (!(std::fabs(cx) < web::guard_band && std::fabs(cy) < web::guard_band)) {
+            web::unsupported("glBitmap outside the guard band");
         }
         long xll = static_cast<long>(cx), yll = static_cast<long>(cy);
-        int rgba[4];
-        web::color8(gl.raster_color, rgba);
+        web::Pen pen = web::pen_of(gl.raster_color);
         for (long j = 0; j < h; j++) {
+            const GLubyte *row = bitmap + j * row_bytes;
             long r = web::frame_height - 1 - (yll + j);
-            if (r < 0 || r >= web::frame_height) {
-                continue;
-            }
-            const GLubyte *row = bitmap + (j + gl.unpack_skip_rows) * row_bytes;
             for (long i = 0; i < w; i++) {
-                long bit = i + gl.unpack_skip_pixels;
-                int shift = gl.unpack_lsb_first ? bit % 8 : 7 - bit % 8;
-                if ((row[bit / 8] >> shift) & 1) {
-                    long c = xll + i;
-                    if (c >= 0 && c < web::frame_width) {
-                        web::fragment(static_cast<int>(c), static_cast<int>(r), rgba);
-                    }
+                if ((row[i / 8] >> (7 - i % 8)) & 1) {
+                    web::fragment(static_cast<int>(xll + i), static_cast<int>(r), pen);
                 }
             }
         }

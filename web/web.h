@@ -18,7 +18,8 @@ const int frame_width = 800;
 const int frame_height = 600;
 
 // The frame: frame_width x frame_height pixels of 4 bytes (R, G, B, A),
-// the top row first, as a canvas takes them. Alpha is always 255.
+// the top row first, as a canvas takes them. Alpha is 255 from the first
+// glClear (or reset) on.
 const unsigned char *frame();
 
 // Called by glFlush with the finished frame; null draws nowhere.

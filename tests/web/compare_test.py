@@ -2,22 +2,30 @@
 """compare_test.py: the page's frames against the native program's frames
 for the same keys.
 
-For each key sequence of a table, and for a seeded storm of random keys and
-taps, the page (in headless chromium, through frames.mjs) and the native
-program (in a window of the virtual X server, keys by xdotool, pixels by
-xwd) are driven alike; then their last frames must agree: every pixel of the
-panel's text exactly, and elsewhere at most 48 pixels differing by more than
-one level in any channel. On a mismatch both frames and their difference go
-to OUT_DIR as PNG files.
+For each state of tests/fixtures/frame-states.txt (reached by keys, or by
+taps on the on-screen buttons for the state "taps"), and for a storm of
+random keys and taps, the page (in headless chromium, through frames.mjs)
+and the native program (in a window of the virtual X server, keys by
+xdotool, pixels by xwd) are driven alike; then their last frames must agree:
+every pixel of the panel's text exactly, and elsewhere every pixel within
+one level in each channel. On Debian 12 alone, whose Mesa 22 breaks a few
+exact ties otherwise than Mesa 25 (the page follows Mesa 25), a pixel may
+differ where the native frame of Debian 13 recorded for the same state
+(tests/fixtures/mesa25-frames.gz) differs from this machine's native frame
+too; nowhere else. On a mismatch both frames and their difference go to
+OUT_DIR as PNG files.
 
 Run under xvfb-run (never on the user's display):
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 compare_test.py PROGRAM PAGE OUT_DIR
-The storm has a fixed seed; REFRACTION_STORM_SEED gives another.
+The storm has a fresh random seed each run, printed;
+REFRACTION_STORM_SEED=SEED repeats a run's storm.
 
 Depends on: tests/window/window_test.py (Program, Image), frames.mjs (node,
-chromium), xdotool, xwd.
+chromium), the fixture, xdotool, xwd.
 """
+import gzip
 import json
+import operator
 import os
 import random
 import subprocess
@@ -33,9 +41,7 @@ from window_test import Image, Program  # noqa: E402
 PAGE = None
 OUT_DIR = None
 WIDTH, HEIGHT = 800, 600
-
-# Pixels allowed to differ by more than one level, outside the panel's text.
-MAX_OFF = 48
+FIXTURES = os.path.join(HERE, "..", "fixtures")
 
 # The page's key names and the same keys for xdotool. The program answers
 # the first six (the keys of the on-screen buttons); it ignores the rest.
@@ -65,39 +71,55 @@ PANEL_LINES = [(144, 0, 13), (144, 1, 33), (144, 2, 30), (144, 3, 31),
 PANEL_BOXES = [(x, 16 * k + 1, x + 8 * n - 1, 16 * k + 16) for x, k, n in PANEL_LINES]
 
 
-def keys(key, n=1):
-    """n presses of a key, as actions."""
-    return [("key", key)] * n
+# The state file's keys as the page names them.
+PAGE_KEYS = {"+": "+", "-": "-", "R": "ArrowRight", "L": "ArrowLeft", "1": "1", "2": "2"}
 
 
-# The key sequences, each from the start state (n = 1.33, 45.0 degrees, mode 1).
-CASES = [
-    ("start", []),
-    ("n_lowest", keys("-", 32)),                            # 1.01
-    ("n_highest", keys("+", 367)),                          # 5.00
-    ("angle_lowest", keys("ArrowLeft", 449)),               # 0.1 degrees
-    ("angle_highest", keys("ArrowRight", 449)),             # 89.9 degrees
-    ("mode2", keys("2")),
-    ("mode2_and_back", keys("2") + keys("1")),
-    ("total_reflection", keys("2") + keys("ArrowRight", 38)),   # 48.8 degrees
-    ("grazing_89_0", keys("ArrowRight", 440)),              # still drawn to the edge
-    ("grazing_89_1", keys("ArrowRight", 441)),              # drawn a tenth of the way
-    ("mode2_grazing_refraction", keys("-", 31) + keys("ArrowRight", 336) + keys("2")),
-    ("mode2_angle_highest", keys("2") + keys("ArrowRight", 449)),
-    ("mode2_n_highest_angle_lowest", keys("2") + keys("+", 367) + keys("ArrowLeft", 449)),
-    ("taps", [("tap", "2"), ("tap", "ArrowRight"), ("tap", "-"), ("tap", "+"), ("tap", "+")]),
-]
+def fixture_states():
+    """(name, actions) for each state of frame-states.txt, in its order: key
+    presses, or taps on the on-screen buttons for the state named taps."""
+    states = []
+    with open(os.path.join(FIXTURES, "frame-states.txt")) as f:
+        for line in f:
+            words = line.split("#")[0].split()
+            if not words:
+                continue
+            kind = "tap" if words[0] == "taps" else "key"
+            actions = []
+            for word in words[1:]:
+                key, _, count = word.partition("*")
+                actions += [(kind, PAGE_KEYS[key])] * int(count or 1)
+            states.append((words[0], actions))
+    return states
+
+
+def fixture_frames():
+    """The RGB frames Debian 13's native program drew, by state name."""
+    with gzip.open(os.path.join(FIXTURES, "mesa25-frames.gz")) as f:
+        data = f.read()
+    frames, pos = {}, data.index(b"\n") + 1
+    while pos < len(data):
+        end = data.index(b"\n", pos)
+        name = data[pos:end].decode()
+        frames[name] = data[end + 1:end + 1 + WIDTH * HEIGHT * 3]
+        pos = end + 1 + WIDTH * HEIGHT * 3
+    return frames
+
+
+def on_debian_12():
+    """Whether this machine runs Debian 12, whose Mesa 22 breaks a few exact
+    ties otherwise than Mesa 25."""
+    try:
+        with open("/etc/os-release") as f:
+            fields = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    except OSError:
+        return False
+    return fields.get("ID") == "debian" and fields.get("VERSION_ID", "").strip('"') == "12"
+
+
+CASES = fixture_states()
 
 STORM_ACTIONS = 3000
-
-
-# The storm's seed, unless REFRACTION_STORM_SEED gives another.
-# NOTE: fixed, so that every run tests the same frames. Where a wide ray's
-# edge runs exactly through pixel centres, Mesa's choice of centre follows
-# its own floating-point rounding, which the raster does not reproduce; a
-# few slopes (a lean of 25 or 30 pixels over 300, say) then differ in more
-# than 48 pixels, and a random storm ending on one of them would fail.
-STORM_SEED = 169166054
 
 
 def storm(seed):
@@ -113,6 +135,34 @@ def storm(seed):
             action = (rng.choice(["key", "key", "tap"]), rng.choice(ANSWERED))
         actions.extend([action] * rng.randint(1, 40))
     return actions[:STORM_ACTIONS]
+
+
+def settings_after(actions):
+    """The settings (n, angle, direction) the program holds after the
+    actions from its start, stepped as its keys step them."""
+    n, angle, mode = 1.33, 45.0, 1
+    for _, key in actions:
+        if key == "+" and n < 4.9901:
+            n = n + 0.01
+        elif key == "-" and n > 1.0199:
+            n = n - 0.01
+        elif key in ("1", "2"):
+            mode = int(key)
+        elif key == "ArrowRight" and angle < 89.8001:
+            angle = angle + 0.1
+        elif key == "ArrowLeft" and angle > 0.1001:
+            angle = angle - 0.1
+    return n, angle, mode
+
+
+def back_to(actions, state):
+    """Keys that take the program from where the actions leave it to the
+    settings of the given state (its own actions)."""
+    (n, angle, mode), (n1, angle1, mode1) = settings_after(actions), settings_after(state)
+    dn, da = round((n1 - n) / 0.01), round((angle1 - angle) / 0.1)
+    return ([("key", "+" if dn > 0 else "-")] * abs(dn) +
+            [("key", "ArrowRight" if da > 0 else "ArrowLeft")] * abs(da) +
+            [("key", str(mode1))])
 
 
 def rgb_of_rgba(rgba):
@@ -150,26 +200,47 @@ OFF_TEXT = int.from_bytes(bytes(0xff if y < BOUNDARY and not in_panel_text(x, y)
                                 for y in range(HEIGHT) for x in range(WIDTH)), "big")
 
 
-def compare(web, native):
+def more_than_a_level(a, b):
+    """The pixels (x, y) where two RGB frames are more than one level apart.
+    NOTE: a row's differences are taken at once (map), and pixel by pixel
+    only in a row with one beyond a level: frames one level apart all over
+    the material, as Debian 12's and the page's are, are still quick."""
+    off, row = [], WIDTH * 3
+    for y in range(HEIGHT if a != b else 0):
+        ra, rb = a[y * row:(y + 1) * row], b[y * row:(y + 1) * row]
+        if ra == rb:
+            continue
+        d = list(map(operator.sub, ra, rb))
+        if max(d) <= 1 and min(d) >= -1:
+            continue
+        off.extend((x, y) for x in range(WIDTH)
+                   if max(d[3 * x], d[3 * x + 1], d[3 * x + 2]) > 1
+                   or min(d[3 * x], d[3 * x + 1], d[3 * x + 2]) < -1)
+    return off
+
+
+# The rows that hold panel text.
+TEXT_ROWS = range(min(b[1] for b in PANEL_BOXES), max(b[3] for b in PANEL_BOXES) + 1)
+
+
+def compare(web, native, allowed=frozenset()):
     """Compares two RGB frames. Returns (faults, off, text_faults): a list of
     what is wrong (empty when they agree), the pixels more than one level
-    apart, and the pixels of the panel's text that differ.
+    apart outside the allowed ones, and the pixels of the panel's text that
+    differ.
     NOTE: the rays are pure red and the grey material lies below the
     boundary, so in the panel green and blue are the text alone, and red is
     too where neither frame has a ray over the text (red = green)."""
-    faults, off, text_faults = [], [], []
+    faults, text_faults = [], []
+    off = [p for p in more_than_a_level(web, native) if p not in allowed]
     row = WIDTH * 3
-    for y in range(HEIGHT if web != native else 0):
+    for y in TEXT_ROWS if web != native else ():
         if web[y * row:(y + 1) * row] == native[y * row:(y + 1) * row]:
             continue
         for i in range(y * row, (y + 1) * row, 3):
             a, b = web[i:i + 3], native[i:i + 3]
-            if a == b:
-                continue
             x = (i - y * row) // 3
-            if max(abs(a[c] - b[c]) for c in range(3)) > 1:
-                off.append((x, y))
-            if in_panel_text(x, y):
+            if a != b and in_panel_text(x, y):
                 no_ray = a[0] == a[1] and b[0] == b[1]
                 if a[1:] != b[1:] or (no_ray and a[0] != b[0]):
                     text_faults.append((x, y, tuple(a), tuple(b)))
@@ -182,9 +253,8 @@ def compare(web, native):
     if text_faults:
         faults.append("%d pixels of the panel's text differ, first (x, y, page, native) %s"
                       % (len(text_faults), text_faults[:5]))
-    if len(off) > MAX_OFF:
-        faults.append("%d pixels differ by more than one level (at most %d), first %s"
-                      % (len(off), MAX_OFF, off[:8]))
+    if off:
+        faults.append("%d pixels differ by more than one level, first %s" % (len(off), off[:8]))
     return faults, off, text_faults
 
 
@@ -210,10 +280,11 @@ def write_pngs(name, web, native, off, text_faults):
     return paths
 
 
-def native_frame(actions, web):
+def native_frame(actions, web, allowed_in):
     """Starts the native program, sends the actions' keys and captures its
-    window until the frame agrees with the page's, or stops changing (for a
-    second) without agreeing, or 60 seconds pass. Returns the last frame."""
+    window until the frame agrees with the page's (with the pixels
+    allowed_in(frame) gives allowed), or stops changing (for a second)
+    without agreeing, or 60 seconds pass. Returns the last frame."""
     app = Program()
     try:
         names = [XDOTOOL[key] for _, key in actions]
@@ -223,7 +294,7 @@ def native_frame(actions, web):
         last, still_since = None, time.monotonic()
         while True:
             frame = rgb_of_image(app.capture())
-            if not compare(web, frame)[0]:
+            if not compare(web, frame, allowed_in(frame))[0]:
                 return frame
             now = time.monotonic()
             if frame != last:
@@ -241,10 +312,20 @@ class CompareTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        seed = int(os.environ.get("REFRACTION_STORM_SEED") or STORM_SEED)
+        seed = os.environ.get("REFRACTION_STORM_SEED")
+        seed = int(seed) if seed else random.SystemRandom().randrange(1 << 32)
         print("storm seed %d (REFRACTION_STORM_SEED=%d repeats it)" % (seed, seed), flush=True)
+        cls.debian_13 = fixture_frames() if on_debian_12() else {}
         cls.cases = dict(CASES)
         cls.cases["storm"] = storm(seed)
+        # NOTE: on Debian 12 the storm ends by going back to one of the
+        # recorded states, chosen by the seed, so that Debian 13's frame of
+        # its last state is known; elsewhere it ends where it ends.
+        cls.storm_state = None
+        if cls.debian_13:
+            cls.storm_state = random.Random(seed).choice([n for n, _ in CASES])
+            cls.cases["storm"] += back_to(cls.cases["storm"], cls.cases[cls.storm_state])
+            print("storm: back to the state %s at the end" % cls.storm_state, flush=True)
         os.makedirs(OUT_DIR, exist_ok=True)
         cases_file = os.path.join(OUT_DIR, "cases.json")
         with open(cases_file, "w") as f:
@@ -265,14 +346,22 @@ class CompareTest(unittest.TestCase):
         self.assertEqual((report["consoleErrors"], report["errors"], report["blocked"]),
                          ([], [], []), name)
         web = self.web[name]
-        native = native_frame(actions, web)
-        faults, off, text_faults = compare(web, native)
+        # On Debian 12: where Debian 13's own frame of the state differs too.
+        debian_13 = self.debian_13.get(self.storm_state if name == "storm" else name)
+
+        def allowed_in(native):
+            return frozenset(more_than_a_level(debian_13, native)) if debian_13 else frozenset()
+        native = native_frame(actions, web, allowed_in)
+        allowed = allowed_in(native)
+        faults, off, text_faults = compare(web, native, allowed)
         if faults:
             paths = write_pngs(name, web, native, off, text_faults)
             self.fail("%s: %s; frames written to %s" % (name, "; ".join(faults),
                                                          ", ".join(paths)))
-        print("%s: %d keys, %d frames in the page, %d pixels more than one level apart"
-              % (name, len(actions), report["frames"], len(off)), flush=True)
+        print("%s: %d keys, %d frames in the page, %d pixels more than one level apart, "
+              "%d allowed where Debian 13 differs too"
+              % (name, len(actions), report["frames"], len(more_than_a_level(web, native)),
+                 len(allowed)), flush=True)
 
     def test_key_sequences(self):
         for name, _ in CASES:
