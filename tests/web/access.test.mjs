@@ -13,18 +13,15 @@
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test access.test.mjs
 //
-// Depends on: browser.mjs (chromium through puppeteer-core), axe-core
+// Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core), axe-core
 // (tests/web/package-lock.json), node's test runner.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import { after, before, describe, it } from 'node:test';
-import { BUTTON_KEYS, buttonCentre, launch, newTab, sendActions, settle } from './browser.mjs';
+import { describe, it } from 'node:test';
+import { BUTTON_KEYS, buttonCentre, newTab, sendActions, settle } from './browser.mjs';
+import { PAGE, chromium } from './suite.mjs';
 
-const PAGE = process.env.REFRACTION_WEB_PAGE;
-if (!PAGE || !fs.existsSync(PAGE)) {
-  throw new Error('set REFRACTION_WEB_PAGE to the page (make web writes build-web/refraction.html)');
-}
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // Browser windows, in CSS pixels: touch ones have a coarse pointer.
@@ -45,13 +42,6 @@ const KEY_NAMES = {
   2: ['2', '物質中から空中へ', 'from the material into the air'],
 };
 
-let chromium;
-before(async () => {
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-});
 
 // Put in the page before its own script: keeps the program the page starts
 // (window.testProgram, to read the bridge as the page does), the time of

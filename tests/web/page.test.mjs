@@ -11,45 +11,19 @@
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test page.test.mjs
 //
-// Depends on: browser.mjs (chromium through puppeteer-core), node's test runner.
+// Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core), node's test runner.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-  HELP, TITLE, WIDTH, buttonCentre, frameHash, frames, launch, messages, newTab,
+  HELP, TITLE, WIDTH, buttonCentre, frameHash, frames, messages, newTab,
   pressKeys, readFrame, settle, shown, tap, waitFrames,
 } from './browser.mjs';
+import { PAGE, chromium, closeClean, opened } from './suite.mjs';
 
-const PAGE = process.env.REFRACTION_WEB_PAGE;
-if (!PAGE || !fs.existsSync(PAGE)) {
-  throw new Error('set REFRACTION_WEB_PAGE to the page (make web writes build-web/refraction.html)');
-}
 
-let chromium;
-before(async () => {
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-});
-
-// Opens the page in a new tab and waits for its first frame.
-async function opened(options) {
-  const tab = await newTab(chromium.browser, PAGE, options);
-  await tab.open();
-  return tab;
-}
-
-// What every tab must end with: nothing asked of the network but the page,
-// no error on the console and no uncaught error.
-async function closeClean(tab) {
-  await tab.page.close();
-  assert.deepEqual(tab.blocked, [], 'requests other than the page itself');
-  assert.deepEqual(messages(tab, 'error'), [], 'console errors');
-  assert.deepEqual(tab.errors, [], 'uncaught page errors');
-}
 
 // Boxes of the frame, both corners included, by what they show. The panel's
 // left column starts at x = 144, a character cell is 8 pixels wide and the

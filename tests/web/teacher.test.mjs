@@ -8,7 +8,7 @@
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test teacher.test.mjs
 //
-// Depends on: browser.mjs (chromium through puppeteer-core), axe-core,
+// Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core), axe-core,
 // node's test runner, zlib (for the saved PNG).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -19,39 +19,13 @@ import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
 import {
-  WIDTH, frameHash, frames, launch, messages, newTab, pageUrl, pressKeys, readFrame, settle,
+  WIDTH, frameHash, frames, messages, newTab, pageUrl, pressKeys, readFrame, settle,
   shown, tap, waitFrames,
 } from './browser.mjs';
+import { PAGE, chromium, closeClean, opened } from './suite.mjs';
 
-const PAGE = process.env.REFRACTION_WEB_PAGE;
-if (!PAGE || !fs.existsSync(PAGE)) {
-  throw new Error('set REFRACTION_WEB_PAGE to the page (make web writes build-web/refraction.html)');
-}
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-let chromium;
-before(async () => {
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-});
-
-// Opens the page in a new tab and waits for its first frame.
-async function opened(options) {
-  const tab = await newTab(chromium.browser, PAGE, options);
-  await tab.open();
-  return tab;
-}
-
-// What every tab must end with: nothing asked of the network but the page,
-// no error on the console and no uncaught error.
-async function closeClean(tab) {
-  await tab.page.close();
-  assert.deepEqual(tab.blocked, [], 'requests other than the page itself');
-  assert.deepEqual(messages(tab, 'error'), [], 'console errors');
-  assert.deepEqual(tab.errors, [], 'uncaught page errors');
-}
 
 // Types keys, each [key, times], through the page's own keyboard handler,
 // all in one go, and waits for their frame.

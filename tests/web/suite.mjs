@@ -1,0 +1,42 @@
+// suite.mjs: what the page's chromium test files share: the page under test
+// (REFRACTION_WEB_PAGE), one headless chromium for all the tests of a file,
+// a fresh tab on the page, and the checks every tab ends with.
+//
+// Depends on: browser.mjs (chromium through puppeteer-core), node's test runner.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before } from 'node:test';
+import { launch, messages, newTab } from './browser.mjs';
+
+export const PAGE = process.env.REFRACTION_WEB_PAGE;
+if (!PAGE || !fs.existsSync(PAGE)) {
+  throw new Error('set REFRACTION_WEB_PAGE to the page (make web writes build-web/refraction.html)');
+}
+
+// The file's chromium: its browser is there from before the first test to
+// after the last.
+export const chromium = { browser: null };
+let launched = null;
+before(async () => {
+  launched = await launch();
+  chromium.browser = launched.browser;
+});
+after(async () => {
+  await launched?.close();
+});
+
+// Opens the page in a new tab (newTab's options) and waits for its first frame.
+export async function opened(options) {
+  const tab = await newTab(chromium.browser, PAGE, options);
+  await tab.open();
+  return tab;
+}
+
+// What every tab must end with: nothing asked of the network but the page,
+// no error on the console and no uncaught error.
+export async function closeClean(tab) {
+  await tab.page.close();
+  assert.deepEqual(tab.blocked, [], 'requests other than the page itself');
+  assert.deepEqual(messages(tab, 'error'), [], 'console errors');
+  assert.deepEqual(tab.errors, [], 'uncaught page errors');
+}
