@@ -410,6 +410,9 @@ describe('touch, text size and zoom', () => {
     // keeps the user's text size.
     assert.ok(narrow.picture / 2 / 800 * 16 < 7);
     assert.equal(narrow.text, 32);
+    // Held upright, a phone gives the picture its whole width; the page
+    // scrolls on to the rest.
+    assert.equal(narrow.picture, 320 * 2);
     await closeClean(tab);
   });
 });
