@@ -377,6 +377,7 @@ describe('touch, text size and zoom', () => {
       const scale = devicePixelRatio;
       return {
         picture: Math.min(box.width, (box.height * 4) / 3) * scale,
+        width: document.documentElement.clientWidth * scale,
         sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
         text: parseFloat(getComputedStyle(document.getElementById('readout')).fontSize) * scale,
         readout: document.getElementById('readout-ja').getClientRects().length > 0,
@@ -412,7 +413,7 @@ describe('touch, text size and zoom', () => {
     assert.equal(narrow.text, 32);
     // Held upright, a phone gives the picture its whole width; the page
     // scrolls on to the rest.
-    assert.equal(narrow.picture, 320 * 2);
+    assert.equal(narrow.picture, narrow.width);
     await closeClean(tab);
   });
 });
