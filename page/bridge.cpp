@@ -28,18 +28,19 @@ const char *describe(double en, double th, int mn) {
     optics::Optics o = optics::refract(en, th, mn);
     double Rs = o.rs * o.rs;
     double Rp = o.rp * o.rp;
+    double R = (Rs + Rp) / 2; // unpolarised light, half of it in each polarisation
     // NOTE: at 0 degrees the coefficients are 0 / 0; JSON has no NaN.
-    if (!std::isfinite(en) || !std::isfinite(th) || !std::isfinite(o.th1) ||
-        !std::isfinite(Rs) || !std::isfinite(Rp)) {
+    if (!std::isfinite(en) || !std::isfinite(th) || !std::isfinite(o.th1) || !std::isfinite(Rs) ||
+        !std::isfinite(Rp)) {
         std::snprintf(text, sizeof text, "null");
         return text;
     }
     std::snprintf(text, sizeof text,
                   "{\"n\": \"%.2f\", \"angle\": \"%.1f\", \"mode\": %d, \"refraction\": \"%.1f\", "
                   "\"total\": %s, \"rs\": \"%.1f\", \"rp\": \"%.1f\", \"values\": {\"en\": %.17g, "
-                  "\"th\": %.17g, \"th1\": %.17g, \"Rs\": %.17g, \"Rp\": %.17g}}",
-                  en, th, mn, o.th1, o.total ? "true" : "false", Rs * 100, Rp * 100, en, th,
-                  o.th1, Rs, Rp);
+                  "\"th\": %.17g, \"th1\": %.17g, \"Rs\": %.17g, \"Rp\": %.17g, \"R\": %.17g}}",
+                  en, th, mn, o.th1, o.total ? "true" : "false", Rs * 100, Rp * 100, en, th, o.th1,
+                  Rs, Rp, R);
     return text;
 }
 

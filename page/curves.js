@@ -92,7 +92,7 @@ function makeCurves(en, mode) {
         var x = plotX(angle).toFixed(2) + ",";
         points.rs.push(x + plotY(o.values.Rs).toFixed(2));
         points.rp.push(x + plotY(o.values.Rp).toFixed(2));
-        points.mean.push(x + plotY((o.values.Rs + o.values.Rp) / 2).toFixed(2));
+        points.mean.push(x + plotY(o.values.R).toFixed(2));
     }
     return { rs: points.rs.join(" "), rp: points.rp.join(" "), mean: points.mean.join(" ") };
 }

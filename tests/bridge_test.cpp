@@ -7,6 +7,8 @@
 
 #include <GL/glut.h>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -98,6 +100,19 @@ TEST(Bridge, BrewsterAndCriticalAngles) {
         EXPECT_LT(brewster, critical) << text;
     }
     EXPECT_STREQ(page_angles(std::nan(""), 1), "null");
+}
+
+// The full values end with the reflectance of unpolarised light, the mean
+// of the two the program computes.
+TEST(Bridge, UnpolarisedReflectanceIsTheMeanOfBoth) {
+    for (int mode = 1; mode <= 2; mode++) {
+        optics::Optics o = optics::refract(1.5, 30.0, mode);
+        char want[64];
+        std::snprintf(want, sizeof want, "\"R\": %.17g}}", (o.rs * o.rs + o.rp * o.rp) / 2);
+        std::string text = page_optics(1.5, 30.0, mode);
+        ASSERT_GT(text.size(), std::strlen(want));
+        EXPECT_EQ(text.substr(text.size() - std::strlen(want)), want) << text;
+    }
 }
 
 } // namespace
