@@ -23,14 +23,27 @@ export const HELP = [
 // The keys that have on-screen buttons, by their data-key value.
 export const BUTTON_KEYS = ['+', '-', 'ArrowLeft', 'ArrowRight', '1', '2'];
 
-// The chromium to run: $CHROMIUM, else chromium on PATH, else Debian's path.
-export function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The keys that bring the start state (n 1.33, 45.0 degrees, direction 1)
+// to a setting, as [key, times].
+export function keysTo(n, angle, mode) {
+  const keys = [];
+  const dn = Math.round((n - 1.33) * 100);
+  const da = Math.round((angle - 45) * 10);
+  if (dn) keys.push([dn > 0 ? '+' : '-', Math.abs(dn)]);
+  if (da) keys.push([da > 0 ? 'ArrowRight' : 'ArrowLeft', Math.abs(da)]);
+  if (mode === 2) keys.push(['2', 1]);
+  return keys;
+}
+
+// A browser to run: the program the environment variable names, else the
+// one of that name on PATH, else Debian's path for it.
+export function programPath(variable, name) {
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir || '.', 'chromium');
+    const candidate = path.join(dir || '.', name);
     if (fs.existsSync(candidate)) return candidate;
   }
-  return '/usr/bin/chromium';
+  return '/usr/bin/' + name;
 }
 
 // A headless chromium with a profile of its own, removed again by close().
@@ -48,7 +61,7 @@ export async function launch() {
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), ignoreDefaultArgs: true, pipe: true, args,
+    executablePath: programPath('CHROMIUM', 'chromium'), ignoreDefaultArgs: true, pipe: true, args,
     defaultViewport: null,
   });
   return {

@@ -8,7 +8,7 @@
 //
 // Depends on: browser.mjs (puppeteer-core, chromium), drive.mjs.
 import { launch as launchChromium, messages, newTab } from './browser.mjs';
-import { WAIT, driven } from './drive.mjs';
+import { driven, puppeteerFunctions } from './drive.mjs';
 
 // A headless chromium; open(file, fragment) gives the page driven in a new
 // tab, opened at its address with the fragment (none by default).
@@ -21,21 +21,9 @@ export async function launch() {
       const { page } = tab;
       return driven({
         url: tab.url,
-        load: () => page.goto(tab.url + fragment, { waitUntil: 'load', timeout: WAIT }),
-        evaluate: (fn, arg) => page.evaluate(fn, arg),
-        waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
-        press: (key) => page.keyboard.press(key),
-        click: (selector) => page.click(selector),
-        drag: async (from, to) => {
-          await page.mouse.move(from.x, from.y);
-          await page.mouse.down();
-          await page.mouse.move(to.x, to.y, { steps: 5 });
-          await page.mouse.up();
-        },
-        title: () => page.title(),
+        ...puppeteerFunctions(page, tab.url + fragment),
         errors: () => [...tab.errors, ...messages(tab, 'error')],
         requests: () => tab.requests.slice(),
-        close: () => page.close(),
       });
     },
     close: () => chromium.close(),

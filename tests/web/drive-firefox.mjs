@@ -10,13 +10,14 @@
 // origin policy turns into page errors instead).
 //
 // Depends on: puppeteer-core (tests/web/package-lock.json), firefox-esr,
-// drive.mjs.
+// drive.mjs, browser.mjs (finding the browser).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
-import { WAIT, driven } from './drive.mjs';
+import { programPath } from './browser.mjs';
+import { WAIT, driven, puppeteerFunctions } from './drive.mjs';
 
 // Preferences on top of puppeteer's own for a test profile.
 const PREFERENCES = {
@@ -56,16 +57,6 @@ const PREFERENCES = {
   'identity.fxaccounts.enabled': false,
 };
 
-// The firefox to run: $FIREFOX, else firefox-esr on PATH, else Debian's path.
-function firefoxPath() {
-  if (process.env.FIREFOX) return process.env.FIREFOX;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir || '.', 'firefox-esr');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  return '/usr/bin/firefox-esr';
-}
-
 // A headless firefox; open(file, fragment) gives the page driven in a new
 // tab, opened at its address with the fragment (none by default).
 // NOTE: runs as root as it is; the protocol listens on a loopback port.
@@ -74,7 +65,7 @@ export async function launch() {
   let browser;
   try {
     browser = await puppeteer.launch({
-      browser: 'firefox', executablePath: firefoxPath(), headless: true,
+      browser: 'firefox', executablePath: programPath('FIREFOX', 'firefox-esr'), headless: true,
       userDataDir: profile, extraPrefsFirefox: PREFERENCES,
       defaultViewport: { width: 1024, height: 900 }, timeout: WAIT * 3,
       // NOTE: a release build keeps its own settings server whatever the
@@ -100,21 +91,9 @@ export async function launch() {
       page.on('request', (r) => requests.push(r.url().slice(0, 100)));
       return driven({
         url,
-        load: () => page.goto(url + fragment, { waitUntil: 'load', timeout: WAIT }),
-        evaluate: (fn, arg) => page.evaluate(fn, arg),
-        waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
-        press: (key) => page.keyboard.press(key),
-        click: (selector) => page.click(selector),
-        drag: async (from, to) => {
-          await page.mouse.move(from.x, from.y);
-          await page.mouse.down();
-          await page.mouse.move(to.x, to.y, { steps: 5 });
-          await page.mouse.up();
-        },
-        title: () => page.title(),
+        ...puppeteerFunctions(page, url + fragment),
         errors: () => errors.slice(),
         requests: () => requests.slice(),
-        close: () => page.close(),
       });
     },
     async close() {

@@ -22,14 +22,14 @@
 //   close()              closes the page
 // Every wait is bounded: a page that never answers fails the test.
 //
-// Depends on: drive-page.mjs (what runs in the page).
+// Depends on: drive-page.mjs (what runs in the page), browser.mjs (the title).
 import {
   pageAttribute, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh, pageHash,
   pageInputs, pageInputsAbove, pageKeysAtOnce, pageMisbehave, pagePoint, pageReadOther,
   pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue,
 } from './drive-page.mjs';
 
-export const TITLE = 'Reflection/Refraction of Light';
+export { TITLE } from './browser.mjs';
 // The longest any one wait lasts, in milliseconds.
 export const WAIT = 20000;
 
@@ -127,4 +127,24 @@ export async function driven(raw) {
   await raw.evaluate(pageInputs);
   await raw.evaluate(pageSettle, WAIT / 2);
   return tab;
+}
+
+// The functions of driven() that puppeteer gives alike in every browser it
+// drives, for a tab (page) and the address it loads (url).
+export function puppeteerFunctions(page, url) {
+  return {
+    load: () => page.goto(url, { waitUntil: 'load', timeout: WAIT }),
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
+    press: (key) => page.keyboard.press(key),
+    click: (selector) => page.click(selector),
+    drag: async (from, to) => {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 5 });
+      await page.mouse.up();
+    },
+    title: () => page.title(),
+    close: () => page.close(),
+  };
 }

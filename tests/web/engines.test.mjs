@@ -24,6 +24,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import * as chromium from './drive-chromium.mjs';
 import * as firefox from './drive-firefox.mjs';
 import * as webkit from './drive-webkit.mjs';
+import { keysTo } from './browser.mjs';
 import { TITLE, WAIT } from './drive.mjs';
 
 const DRIVERS = { chromium, firefox, webkit };
@@ -38,18 +39,6 @@ if (!DRIVERS[ENGINE]) {
 
 // n presses of a typed key, as actions.
 const typed = (key, n = 1) => Array(n).fill(['key', key]);
-
-// The keys that bring the start state (n 1.33, 45.0 degrees, from the air
-// into the material) to a setting [n, angle, mode], as [key, times].
-function keysTo(n, angle, mode) {
-  const keys = [];
-  const dn = Math.round((n - 1.33) * 100);
-  const da = Math.round((angle - 45) * 10);
-  if (dn) keys.push([dn > 0 ? '+' : '-', Math.abs(dn)]);
-  if (da) keys.push([da > 0 ? 'ArrowRight' : 'ArrowLeft', Math.abs(da)]);
-  if (mode === 2) keys.push(['2', 1]);
-  return keys;
-}
 
 // Sequences from the start state, each action ["key", KEY] (typed) or
 // ["click", KEY] (its on-screen key, clicked), and the setting they end at;

@@ -19,7 +19,7 @@ import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
 import {
-  WIDTH, frameHash, frames, messages, newTab, pageUrl, pressKeys, readFrame, settle,
+  WIDTH, frameHash, frames, keysTo, messages, newTab, pageUrl, pressKeys, readFrame, settle,
   shown, tap, waitFrames,
 } from './browser.mjs';
 import { PAGE, chromium, closeClean, opened } from './suite.mjs';
@@ -49,18 +49,6 @@ async function keysHash(keys) {
     await closeClean(tab);
   }
   return keyHashes.get(name);
-}
-
-// The keys that bring the start state (n 1.33, 45.0 degrees, direction 1)
-// to a setting, as [key, times].
-function keysTo(n, angle, mode) {
-  const keys = [];
-  const dn = Math.round((n - 1.33) * 100);
-  const da = Math.round((angle - 45) * 10);
-  if (dn) keys.push([dn > 0 ? '+' : '-', Math.abs(dn)]);
-  if (da) keys.push([da > 0 ? 'ArrowRight' : 'ArrowLeft', Math.abs(da)]);
-  if (mode === 2) keys.push(['2', 1]);
-  return keys;
 }
 
 // Replaces what a field holds with text, typed.
