@@ -10,10 +10,11 @@
 # build-fresh/RELEASE/ in the tree.
 # Usage: tools/check-fresh.sh [RELEASE...]   (bookworm, trixie)
 #
-# Depends on: mmdebstrap, git, unshare, mount, umount, findmnt, setsid.
+# Depends on: roots.sh, mmdebstrap, git, unshare, mount, umount, findmnt, setsid.
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+. "$repo/tools/roots.sh"
 # Each release in a run of its own, one after the other.
 if [ $# -ne 1 ]; then
     [ $# -gt 0 ] || set -- bookworm trixie
@@ -43,9 +44,6 @@ logs="$repo/build-fresh/$release"
 # The Debian archive and its security archive, as this machine's apt has them
 # for its own release (MIRROR and SECURITY_MIRROR name others); every release
 # is at the same places. The archive keys are debian-archive-keyring's.
-host_archive() { # host_archive SUITE
-    apt-cache policy | awk -v s="$1/main" '$3 == s && $4 == "amd64" {print $2; exit}'
-}
 host="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
 mirror="${MIRROR:-$(host_archive "$host")}"
 security="${SECURITY_MIRROR:-$(host_archive "$host-security")}"
@@ -76,21 +74,8 @@ student=
 passed=0
 failed=0
 
-# Unmounts what this script mounted, newest first, then removes the work
-# folder, but only once nothing at all is mounted below it. Nothing is left
-# running in the roots: each command ends with its own process namespace.
-cleanup() {
-    local i
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount "${mounted[i]}" || echo "could not unmount ${mounted[i]}" >&2
-    done
-    if findmnt -rn -o TARGET | grep -q "^$work/"; then
-        echo "Still mounted below $work; it is left in place:" >&2
-        findmnt -rn -o TARGET | grep "^$work/" >&2
-        return
-    fi
-    rm -rf --one-file-system "$work"
-}
+# Nothing is left running in the roots when the work folder goes: each
+# command ends with its own process namespace.
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
@@ -132,14 +117,8 @@ new_root() {
 # in_root ROOT WHO COMMAND: sets argv to run a shell command inside a root as
 # WHO (root, or the ordinary user "student"), in the home folder and with the
 # bare environment of a fresh login.
-# NOTE: the root is entered with pivot_root in mount and process namespaces of
-# its own, not with chroot: Chromium's sandbox makes a user namespace, which
-# the kernel refuses to a chrooted process, as it never would on a real
-# machine. When the command ends, so does everything it started there. The
-# root gets a /proc of its own process namespace (LeakSanitizer finds its
-# threads there by their ids).
-enter='mount --rbind "$1" "$1" && cd "$1" && pivot_root . mnt && cd / &&
-    umount -l /mnt && mount -t proc proc /proc && shift && exec "$@"'
+# NOTE: the root is entered as roots.sh's $enter does; when the command ends,
+# so does everything it started there.
 in_root() {
     local who
     if [ "$2" = root ]; then

@@ -13,10 +13,11 @@
 #        tools/record-frames.sh --sweep
 #        BASE_TAR=ROOT.tar tools/record-frames.sh ...   (a root made before)
 #
-# Depends on: mmdebstrap, git, gzip, unshare, mount, umount, findmnt.
+# Depends on: roots.sh, mmdebstrap, git, gzip, unshare, mount, umount, findmnt.
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+. "$repo/tools/roots.sh"
 sweep=
 if [ "${1:-}" = --sweep ]; then
     sweep=yes
@@ -24,9 +25,6 @@ if [ "${1:-}" = --sweep ]; then
 fi
 out="$(realpath -m "${1:-$repo/tests/fixtures/mesa25-frames.gz}")"
 # The Debian archive as this machine's apt has it (MIRROR names another).
-host_archive() { # host_archive SUITE
-    apt-cache policy | awk -v s="$1/main" '$3 == s && $4 == "amd64" {print $2; exit}'
-}
 mirror="${MIRROR:-$(host_archive bookworm)}"
 if [ -z "$mirror" ]; then
     echo "record-frames: this machine's apt knows no Debian archive; set MIRROR." >&2
@@ -46,19 +44,6 @@ work="$(mktemp -d /var/tmp/record-frames.XXXXXX)"
 root="$work/root"
 mounted=()
 
-# Unmounts what this script mounted, newest first, then removes the work
-# folder once nothing is mounted below it.
-cleanup() {
-    local i
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount "${mounted[i]}" || echo "could not unmount ${mounted[i]}" >&2
-    done
-    if findmnt -rn -o TARGET | grep -q "^$work/"; then
-        echo "Still mounted below $work; it is left in place." >&2
-        return
-    fi
-    rm -rf --one-file-system "$work"
-}
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
@@ -83,12 +68,7 @@ mkdir "$root/root/src"
 git -C "$repo" ls-files -z --cached --others --exclude-standard |
     (cd "$repo" && xargs -0 tar --no-recursion -cf - 2>/dev/null) | tar -C "$root/root/src" -xf -
 
-# Runs a shell command as root inside the root, in a mount and process
-# namespace of its own, so that nothing it starts outlives it.
-# NOTE: /proc is mounted before the old root is let go: Debian 13's umount
-# reads the mount table there.
-enter='mount --rbind "$1" "$1" && cd "$1" && pivot_root . mnt && cd / &&
-    mount -t proc proc /proc && umount -l /mnt && shift && exec "$@"'
+# Runs a shell command as root inside the root (roots.sh's $enter).
 in_root() {
     unshare --mount --propagation private --pid --fork /bin/sh -c "$enter" enter "$root" \
         /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin /bin/sh -c "cd && $1"
