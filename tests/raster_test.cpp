@@ -318,8 +318,8 @@ TEST(RasterPolygons, TheTrianglesOfAQuadNeitherOverlapNorLeaveGaps) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-    glBegin(
-        GL_QUADS); // the triangles (10, 10), (60, 13), (17, 50) and (60, 13), (70, 45), (17, 50)
+    // The triangles (10, 10), (60, 13), (17, 50) and (60, 13), (70, 45), (17, 50).
+    glBegin(GL_QUADS);
     glVertex2i(10, 10);
     glVertex2i(60, 13);
     glVertex2i(70, 45);

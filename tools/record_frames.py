@@ -27,19 +27,11 @@ XDOTOOL = {"+": "plus", "-": "minus", "R": "Right", "L": "Left", "1": "1", "2": 
 
 def read_states(path):
     """(name, [key, ...]) for each state of the file, in its order."""
-    states = []
-    with open(path) as f:
-        for line in f:
-            words = line.split("#")[0].split()
-            if not words:
-                continue
-            keys = []
-            for word in words[1:]:
-                key, _, count = word.partition("*")
-                if key not in XDOTOOL:
-                    sys.exit("%s: unknown key %r in state %s" % (path, key, words[0]))
-                keys += [key] * int(count or 1)
-            states.append((words[0], keys))
+    states = window_test.read_states(path)
+    for name, keys in states:
+        for key in keys:
+            if key not in XDOTOOL:
+                sys.exit("%s: unknown key %r in state %s" % (path, key, name))
     return states
 
 
@@ -48,7 +40,7 @@ def settled_frame(app):
     last, since = None, time.monotonic()
     deadline = since + 60
     while True:
-        rgb = bytes(c for row in app.capture().rows for p in row for c in p)
+        rgb = app.capture_rgb()
         now = time.monotonic()
         if rgb != last:
             last, since = rgb, now

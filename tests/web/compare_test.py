@@ -79,17 +79,9 @@ def fixture_states():
     """(name, actions) for each state of frame-states.txt, in its order: key
     presses, or taps on the on-screen buttons for the state named taps."""
     states = []
-    with open(os.path.join(FIXTURES, "frame-states.txt")) as f:
-        for line in f:
-            words = line.split("#")[0].split()
-            if not words:
-                continue
-            kind = "tap" if words[0] == "taps" else "key"
-            actions = []
-            for word in words[1:]:
-                key, _, count = word.partition("*")
-                actions += [(kind, PAGE_KEYS[key])] * int(count or 1)
-            states.append((words[0], actions))
+    for name, keys in window_test.read_states(os.path.join(FIXTURES, "frame-states.txt")):
+        kind = "tap" if name == "taps" else "key"
+        states.append((name, [(kind, PAGE_KEYS[key]) for key in keys]))
     return states
 
 
@@ -171,11 +163,6 @@ def rgb_of_rgba(rgba):
     for c in range(3):
         rgb[c::3] = rgba[c::4]
     return bytes(rgb)
-
-
-def rgb_of_image(img):
-    """RGB bytes of a window's pixels as xwd gave them."""
-    return bytes(c for row in img.rows for p in row for c in p)
 
 
 def image_of_rgb(rgb):
@@ -293,7 +280,7 @@ def native_frame(actions, web, allowed_in):
         deadline = time.monotonic() + 60
         last, still_since = None, time.monotonic()
         while True:
-            frame = rgb_of_image(app.capture())
+            frame = app.capture_rgb()
             if not compare(web, frame, allowed_in(frame))[0]:
                 return frame
             now = time.monotonic()

@@ -21,7 +21,6 @@ Depends on: sweep.mjs (node, chromium) or raster_frames, tests/window/window_tes
 (Program), compare_test.py (frame comparison), xdotool, xwd.
 """
 import os
-import struct
 import subprocess
 import sys
 import time
@@ -38,23 +37,6 @@ WIDTH, HEIGHT = 800, 600
 N_VALUES = [("1.01", "-", 32), ("1.33", "+", 0), ("2.50", "+", 117), ("5.00", "+", 367)]
 STEPS = 899  # 0.1 to 89.9 degrees
 XDOTOOL = {"+": "plus", "-": "minus", "2": "2", "ArrowLeft": "Left", "ArrowRight": "Right"}
-
-
-def capture(window):
-    """The window's pixels as RGB bytes, read by xwd (a 24-bit visual at 32
-    bits a pixel)."""
-    xwd = subprocess.run(["xwd", "-silent", "-id", window], check=True, capture_output=True,
-                         timeout=30).stdout
-    fields = struct.unpack(">25I", xwd[:100])
-    header_size, width, height, byte_order = fields[0], fields[4], fields[5], fields[7]
-    bytes_per_line, masks, ncolors = fields[12], fields[14:17], fields[19]
-    assert (width, height, fields[11], bytes_per_line) == (WIDTH, HEIGHT, 32, WIDTH * 4)
-    data = xwd[header_size + 12 * ncolors:header_size + 12 * ncolors + WIDTH * HEIGHT * 4]
-    rgb = bytearray(WIDTH * HEIGHT * 3)
-    for c, mask in enumerate(masks):
-        byte = ((mask & -mask).bit_length() - 1) // 8
-        rgb[c::3] = data[byte if byte_order == 0 else 3 - byte::4]
-    return bytes(rgb)
 
 
 class Page:
@@ -93,7 +75,7 @@ def native_after(app, names, web):
     deadline = time.monotonic() + 60
     last, since = None, time.monotonic()
     while True:
-        frame = capture(app.window)
+        frame = app.capture_rgb()
         now = time.monotonic()
         if not more_than_a_level(web, frame):
             return frame
@@ -112,7 +94,7 @@ def native_next(app, previous):
     app.keys("Right")
     deadline = time.monotonic() + 20
     while True:
-        frame = capture(app.window)
+        frame = app.capture_rgb()
         if frame != previous:
             return frame
         if time.monotonic() > deadline:

@@ -63,6 +63,39 @@ class Image:
             f.write(chunk(b"IEND", b""))
 
 
+def rgb_of_xwd(xwd):
+    """The pixels of an xwd dump (a 24-bit visual at 32 bits a pixel) as RGB
+    bytes, the top row first: the quick road for whole frames."""
+    fields = struct.unpack(">25I", xwd[:100])
+    header_size, width, height, byte_order = fields[0], fields[4], fields[5], fields[7]
+    bytes_per_line, masks, ncolors = fields[12], fields[14:17], fields[19]
+    assert (fields[11], bytes_per_line) == (32, width * 4)
+    data = xwd[header_size + 12 * ncolors:header_size + 12 * ncolors + width * height * 4]
+    rgb = bytearray(width * height * 3)
+    for c, mask in enumerate(masks):
+        byte = ((mask & -mask).bit_length() - 1) // 8
+        rgb[c::3] = data[byte if byte_order == 0 else 3 - byte::4]
+    return bytes(rgb)
+
+
+def read_states(path):
+    """(name, [key, ...]) for each state of a state file such as
+    tests/fixtures/frame-states.txt, in its order: a name, then keys, each
+    possibly with *COUNT; # starts a comment."""
+    states = []
+    with open(path) as f:
+        for line in f:
+            words = line.split("#")[0].split()
+            if not words:
+                continue
+            keys = []
+            for word in words[1:]:
+                key, _, count = word.partition("*")
+                keys += [key] * int(count or 1)
+            states.append((words[0], keys))
+    return states
+
+
 def near(pixel, want, tol=1):
     return all(abs(a - b) <= tol for a, b in zip(pixel, want))
 
@@ -85,10 +118,16 @@ class Program:
         self.window = out.split()[0]
         self.frame = self.wait_for(ready)
 
+    def xwd(self):
+        return subprocess.run(["xwd", "-silent", "-id", self.window], check=True,
+                              capture_output=True, timeout=30).stdout
+
     def capture(self):
-        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], check=True,
-                             capture_output=True, timeout=30).stdout
-        return Image(xwd)
+        return Image(self.xwd())
+
+    def capture_rgb(self):
+        """The window's pixels as RGB bytes (rgb_of_xwd)."""
+        return rgb_of_xwd(self.xwd())
 
     def wait_for(self, ready, seconds=20):
         """Captures until ready(image) holds; fails after the time given."""
