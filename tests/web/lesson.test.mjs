@@ -374,7 +374,8 @@ describe('the picture as an application', () => {
     assert.match(description, /境界.*boundary.*refracted ray/);
     // The line at the top of the page says how to reach it.
     const line = await page.$eval('header p', (e) => ({
-      ja: e.firstChild.textContent, en: e.querySelector('[lang="en"]').textContent,
+      ja: e.textContent.replace(e.lastElementChild.textContent, ''),
+      en: e.lastElementChild.lang === 'en' ? e.lastElementChild.textContent : '',
     }));
     assert.match(line.ja, /Tab.*図/);
     assert.match(line.en, /Tab.*picture/);
