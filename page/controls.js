@@ -1,6 +1,6 @@
 // controls.js: the page's direct controls: the sliders and number fields of
-// the angle of incidence and of n, the material buttons, and dragging the
-// incident ray on the picture. Each reaches the program only through its
+// the angle of incidence and of n, the material buttons, the reset button,
+// and dragging the incident ray on the picture. Each reaches the program only through its
 // own keys, delivered at once from the program's current state, so that the
 // picture is always the one those keys give; and each follows the program
 // when its keys are used.
@@ -8,7 +8,7 @@
 // Also what the page's later scripts use to follow the program: follow(fn)
 // calls fn with the state once after each run of keys that changed it.
 //
-// Depends on: page.js (deliver, state, listen, ended).
+// Depends on: page.js (deliver, state, listen, ended, picture).
 
 // The two settings the controls set: the key that raises and the key that
 // lowers each, the step of those keys, the range they keep to, and the
@@ -139,8 +139,21 @@ function takeField(name) {
     }
 }
 
+// Puts a setting's field back to the program's value, with no message.
+function restoreField(name) {
+    var s = state();
+    if (s !== null) {
+        fields[name].value = s[settings[name].shown];
+    }
+    fields[name].removeAttribute("aria-invalid");
+    showMessage(fieldMessages[name], "", "");
+}
+
 // Each setting's slider moves the program as it moves; its field, when what
-// was typed is done (Enter, or leaving the field).
+// was typed is done (Enter, or leaving the field). A value taken with
+// Enter, or Esc, which puts the field back as the program has it, gives the
+// keyboard back to the program: to the picture, where every key is the
+// program's; a refused value keeps it in the field, to be put right.
 Object.keys(settings).forEach(function (name) {
     sliders[name] = document.getElementById(name + "-slider");
     fields[name] = document.getElementById(name + "-field");
@@ -154,6 +167,13 @@ Object.keys(settings).forEach(function (name) {
     fields[name].addEventListener("keydown", function (e) {
         if (e.key === "Enter") {
             takeField(name);
+            if (!fields[name].hasAttribute("aria-invalid")) {
+                picture.focus({ preventScroll: true });
+            }
+        } else if (e.key === "Escape" && !e.isComposing) {
+            e.preventDefault();
+            restoreField(name);
+            picture.focus({ preventScroll: true });
         }
     });
 });
@@ -166,9 +186,33 @@ for (var m = 0; m < materials.length; m++) {
     });
 }
 
+// The program's start state, as it was before any key (and before a link
+// brought another): what the reset button brings back.
+var startState = null;
+listen(function () {
+    if (startState === null) {
+        startState = state();
+    }
+});
+
+// The reset button brings the start state back through the keys: the
+// direction, then n and the angle, all at once.
+var resetButton = document.getElementById("reset");
+resetButton.addEventListener("click", function () {
+    var s = state();
+    if (s === null || startState === null) {
+        return;
+    }
+    if (s.mode !== startState.mode) {
+        deliver(String(startState.mode));
+    }
+    reach("n", startState.values[settings.n.full]);
+    reach("angle", startState.values[settings.angle.full]);
+});
+
 // The controls show the program's settings as its panel prints them; the
 // material of the current n is shown pressed. Once the program has ended
-// they are disabled.
+// they are disabled, with the reset and the curves buttons.
 follow(function (s) {
     var name;
     for (name in settings) {
@@ -186,6 +230,8 @@ follow(function (s) {
         var pressed = s !== null && materials[i].getAttribute("data-n") === s.n;
         materials[i].setAttribute("aria-pressed", pressed ? "true" : "false");
     }
+    resetButton.disabled = s === null;
+    document.getElementById("curves-button").disabled = s === null;
 });
 
 // Dragging the incident ray: a pointer pressed on the picture on the side of

@@ -203,7 +203,9 @@ describe('the accessibility tree', () => {
       assert.equal(roles(landmark).length, 1, landmark);
     }
     assert.ok(roles('region').some((n) => /数値.*numbers/.test(n.name)), 'no named readout region');
-    const [picture] = roles('image');
+    // The picture is an application region, for a screen reader to pass it
+    // the keys, and keeps its name and its description.
+    const [picture] = roles('application');
     assert.match(picture.name, /図.*Diagram of the reflection and refraction of light/);
     assert.match(picture.description, /境界.*空気.*物質/);
     assert.match(picture.description, /boundary.*air.*material.*refracted ray.*panel/);

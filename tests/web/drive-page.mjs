@@ -116,6 +116,12 @@ export function pageValue(selector) {
   return e.value !== undefined ? e.value : e.textContent;
 }
 
+// The id of the element that has the keyboard ('' for none).
+export function pageFocus() {
+  const e = document.activeElement;
+  return e && e !== document.body ? e.id : '';
+}
+
 // An attribute of an element.
 export function pageAttribute({ selector, name }) {
   return document.querySelector(selector).getAttribute(name);

@@ -28,6 +28,7 @@ import {
   pageInputs, pageInputsAbove, pageKeysAtOnce, pageMisbehave, pagePoint, pageReadOther,
   pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue,
 } from './drive-page.mjs';
+import { pageFocus } from './drive-page.mjs';
 
 export { TITLE } from './browser.mjs';
 // The longest any one wait lasts, in milliseconds.
@@ -102,6 +103,8 @@ export async function driven(raw) {
     shown: (selector) => raw.evaluate(pageShown, selector),
     // What a control holds, or an element says.
     value: (selector) => raw.evaluate(pageValue, selector),
+    // The id of the element that has the keyboard ('' for none).
+    focused: () => raw.evaluate(pageFocus),
     // An attribute of an element.
     attribute: (selector, name) => raw.evaluate(pageAttribute, { selector, name }),
     // The text at a place (a selector, or "location.hash") once it is the

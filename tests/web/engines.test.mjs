@@ -8,8 +8,9 @@
 // teacher's controls (fields, sliders, material buttons, a drag on the
 // picture, a link with a state) must each leave chromium's frame of the
 // same state reached by keys, and its curves panel chromium's numbers; and
-// it must meet no error, no policy violation and no request for another
-// file on the way.
+// after a slider, a value taken in a field, Esc in a field and a drag on
+// the picture the program's keys must reach the program; and it must meet
+// no error, no policy violation and no request for another file on the way.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html REFRACTION_ENGINE=firefox \
 //        node --test engines.test.mjs
@@ -304,6 +305,54 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       await closeClean(tab);
     });
   }
+
+  // Focus and keys: after each way of leaving a control, or of taking the
+  // picture, where the keyboard is and the program's keys that then reach
+  // the program, read as the page's controls show the program's setting.
+  describe('the keyboard after a control', () => {
+    // The program's setting as the page shows it: [n, angle, direction].
+    const shownSetting = async (tab) => [await tab.value('#n-field'),
+      await tab.value('#angle-field'),
+      await tab.attribute('button[data-key="2"]', 'aria-pressed') === 'true' ? 2 : 1];
+    // What a program's key does to a shown setting.
+    const STEP = {
+      '+': ([n, a, m]) => [(Number(n) + 0.01).toFixed(2), a, m],
+      '-': ([n, a, m]) => [(Number(n) - 0.01).toFixed(2), a, m],
+      1: ([n, a]) => [n, a, 1],
+      2: ([n, a]) => [n, a, 2],
+      ArrowRight: ([n, a, m]) => [n, (Number(a) + 0.1).toFixed(1), m],
+      ArrowLeft: ([n, a, m]) => [n, (Number(a) - 0.1).toFixed(1), m],
+    };
+    const FOCUS = [
+      ['a click on the n slider', (tab) => tab.clickOn('#n-slider'), 'n-slider',
+        ['+', '2', '-', '1']],
+      ['a value taken with Enter in the angle field', (tab) => tab.typeIn('#angle-field', '30'),
+        'canvas', ['+', 'ArrowRight', '2', 'ArrowLeft']],
+      ['Esc in the n field after a refused value', async (tab) => {
+        await tab.typeIn('#n-field', '9');
+        await tab.keys(['Escape']);
+      }, 'canvas', ['ArrowRight', '+', '2', '-']],
+      ['a drag on the picture from the n field', async (tab) => {
+        await tab.clickOn('#n-field');
+        await tab.drag([250, 150], [150, 200]);
+      }, 'canvas', ['ArrowLeft', '+', '2', '1']],
+    ];
+    for (const [name, use, focus, keys] of FOCUS) {
+      it(`after ${name}, ${keys.join(' ')} and q reach the program`, async () => {
+        const tab = await engine.open(PAGE);
+        await use(tab);
+        assert.equal(await tab.focused(), focus, 'where the keyboard is');
+        for (const key of keys) {
+          const before = await shownSetting(tab);
+          await tab.keys([key]);
+          assert.deepEqual(await shownSetting(tab), STEP[key](before), `after "${key}"`);
+        }
+        await tab.keys(['q']);
+        assert.equal(await tab.shown('#ended'), true, 'the ended notice');
+        await closeClean(tab);
+      });
+    }
+  });
 
   // The checks above can only fail if what they read would show a fault:
   // a page that tries a read of another file is refused and seen, and its
