@@ -6,7 +6,8 @@
 // The readout shows the state of the frame on the canvas in the same
 // animation frame, during slider drags, held keys and drags of the ray too,
 // and a link's state from the first; the announcement is one write, once
-// after a burst, with the polarisations in words; the curves name the
+// after a burst, with the polarisations in words (in the curves' table's
+// headers too); the curves name the
 // critical angle arcsin(1 / n) and where the picture shows total reflection
 // from, for the seven materials, and the table marks total reflection; a bad
 // link's message is in view at the start on a phone and names the part it
@@ -323,6 +324,28 @@ describe('what a screen reader is given', () => {
       await closeClean(tab);
     });
   }
+
+  it('names the polarisations of the curves\' table in words in both languages', async () => {
+    const tab = await openAt();
+    await tab.page.click('#curves-button');
+    await settle(tab.page);
+    const nodes = [];
+    const walk = (node) => {
+      nodes.push(node);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(await tab.page.accessibility.snapshot({ root: await tab.page.$('#curves-table thead'),
+      interestingOnly: false }));
+    const headers = nodes.filter((n) => n.role === 'columnheader').map((n) => n.name);
+    assert.equal(headers.length, 4, headers.join(' | '));
+    assert.match(headers[2], /垂直偏光.*perpendicular polarisation/);
+    assert.match(headers[3], /平行偏光.*parallel polarisation/);
+    assert.doesNotMatch(headers.join(' '), /[⊥∥]/);
+    // The screen keeps the symbols.
+    assert.deepEqual(await tab.page.$$eval('#curves-table thead th [aria-hidden="true"]', (es) =>
+      es.map((e) => e.textContent)), ['R⊥', 'R∥']);
+    await closeClean(tab);
+  });
 });
 
 describe('the curves\' named angles', () => {
