@@ -6,7 +6,9 @@
 // when its keys are used.
 //
 // Also what the page's later scripts use to follow the program: follow(fn)
-// calls fn with the state once after each run of keys that changed it.
+// calls fn with the state of each frame put on the canvas that changed it,
+// in the same animation frame, so that what the page shows beside the
+// picture is always the picture's.
 //
 // Depends on: page.js (deliver, state, listen, ended, picture).
 
@@ -20,22 +22,19 @@ var settings = {
          shown: "n", full: "en", decimals: 2 }
 };
 
-// The functions follow() registered, the state they last heard of, and
-// whether a call of them is waiting.
+// The functions follow() registered and the state they last heard of.
 var followers = [];
 var followed = "";
-var followPending = false;
 
 // Registers fn, called with the state (as state() gives it; null once the
-// program has ended) after each run of keys that changed it, and at the
-// start.
+// program has ended) of each frame that changed it, the first frame
+// included.
 function follow(fn) {
     followers.push(fn);
 }
 
 // Calls every follower if the state has changed since they last heard.
 function tellFollowers() {
-    followPending = false;
     var s = state();
     var now = s === null ? "ended" : s.values.en + " " + s.values.th + " " + s.mode;
     if (now === followed) {
@@ -47,12 +46,17 @@ function tellFollowers() {
     }
 }
 
-// NOTE: a run of keys delivered in one go tells the listeners once per key;
-// the followers hear once, after the run.
+// NOTE: the program draws on an animation frame and puts the frame on the
+// canvas, counting it in data-frames, within that frame's callback; this
+// observer runs straight after the callback, before the browser paints, and
+// with no key in between: the state it reads is the frame's. However many
+// keys a frame took, the followers hear once.
+new MutationObserver(tellFollowers).observe(document.getElementById("canvas"),
+                                            { attributes: true, attributeFilter: ["data-frames"] });
+// A quit key ends the program with no frame after it.
 listen(function () {
-    if (!followPending) {
-        followPending = true;
-        Promise.resolve().then(tellFollowers);
+    if (ended) {
+        tellFollowers();
     }
 });
 
@@ -83,15 +87,22 @@ var fieldMessages = {};
 
 // Shows a message, in Japanese with its English, in an element; an empty
 // Japanese text clears it.
+// NOTE: the message's elements are alerts, spoken at each change: the text
+// is replaced in one go, and left alone when it is already there.
 function showMessage(element, japanese, english) {
-    element.textContent = japanese;
-    if (japanese !== "") {
-        var en = document.createElement("span");
-        en.className = "en";
-        en.setAttribute("lang", "en");
-        en.textContent = " / " + english;
-        element.appendChild(en);
+    var shown = japanese === "" ? "" : japanese + " / " + english;
+    if (element.textContent === shown) {
+        return;
     }
+    if (japanese === "") {
+        element.textContent = "";
+        return;
+    }
+    var en = document.createElement("span");
+    en.className = "en";
+    en.setAttribute("lang", "en");
+    en.textContent = " / " + english;
+    element.replaceChildren(document.createTextNode(japanese), en);
 }
 
 // A value typed for a setting: the number on the setting's grid, or the
@@ -212,26 +223,52 @@ resetButton.addEventListener("click", function () {
 
 // The controls show the program's settings as its panel prints them; the
 // material of the current n is shown pressed. Once the program has ended
-// they are disabled, with the reset and the curves buttons.
+// they are disabled, with the reset and the curves buttons. Only what
+// changed is written: a setting's controls when its printed value changed
+// (a field keeps what is being typed into it while the other setting moves),
+// a slider only when it is not already there (as it is under a dragging
+// pointer), a button's pressed state when it turns.
+var controlsShown = { angle: "", n: "" };
+var controlsEnabled = true;
 follow(function (s) {
     var name;
-    for (name in settings) {
-        sliders[name].disabled = s === null;
-        fields[name].disabled = s === null;
-        if (s !== null) {
-            sliders[name].value = s[settings[name].shown];
-            fields[name].value = s[settings[name].shown];
-            fields[name].removeAttribute("aria-invalid");
-            showMessage(fieldMessages[name], "", "");
+    var enabled = s !== null;
+    if (enabled !== controlsEnabled) {
+        controlsEnabled = enabled;
+        for (name in settings) {
+            sliders[name].disabled = !enabled;
+            fields[name].disabled = !enabled;
         }
+        for (var j = 0; j < materials.length; j++) {
+            materials[j].disabled = !enabled;
+        }
+        resetButton.disabled = !enabled;
+        document.getElementById("curves-button").disabled = !enabled;
+    }
+    if (!enabled) {
+        return;
+    }
+    for (name in settings) {
+        var value = s[settings[name].shown];
+        if (value === controlsShown[name]) {
+            continue;
+        }
+        controlsShown[name] = value;
+        if (Number(sliders[name].value) !== Number(value)) {
+            sliders[name].value = value;
+        }
+        fields[name].value = value;
+        if (fields[name].hasAttribute("aria-invalid")) {
+            fields[name].removeAttribute("aria-invalid");
+        }
+        showMessage(fieldMessages[name], "", "");
     }
     for (var i = 0; i < materials.length; i++) {
-        materials[i].disabled = s === null;
-        var pressed = s !== null && materials[i].getAttribute("data-n") === s.n;
-        materials[i].setAttribute("aria-pressed", pressed ? "true" : "false");
+        var pressed = materials[i].getAttribute("data-n") === s.n ? "true" : "false";
+        if (materials[i].getAttribute("aria-pressed") !== pressed) {
+            materials[i].setAttribute("aria-pressed", pressed);
+        }
     }
-    resetButton.disabled = s === null;
-    document.getElementById("curves-button").disabled = s === null;
 });
 
 // Dragging the incident ray: a pointer pressed on the picture on the side of

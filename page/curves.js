@@ -109,6 +109,17 @@ function markAngle(angle, stroke, dash, row, japanese, english) {
                            fill: stroke }, japanese, english);
 }
 
+// Where the program's picture shows total reflection from, {ja, en}, when
+// that step of the keys is not the critical angle as named (the program's
+// threshold lies a little below the critical angle: glass is named 41.8 and
+// shows total reflection from 41.9); null when it is.
+function totalFrom(special) {
+    if (special.total_from === null || special.total_from === special.critical) {
+        return null;
+    }
+    return { ja: special.total_from + "° から", en: "from " + special.total_from + "°" };
+}
+
 // Draws the plot of a state: axes and their names, the total reflection
 // range, the three curves, the marked angles and the legend.
 function drawPlot(s) {
@@ -128,6 +139,12 @@ function drawPlot(s) {
         addLabel(curvesPlot, { x: (from + plotRight) / 2, y: plotTop + 40,
                                "text-anchor": "middle", fill: "#f0d060" },
                  "全反射", "total reflection");
+        var shownFrom = totalFrom(special);
+        if (shownFrom !== null) {
+            addLabel(curvesPlot, { x: (from + plotRight) / 2, y: plotTop + 56,
+                                   "text-anchor": "middle", fill: "#f0d060" },
+                     shownFrom.ja, shownFrom.en);
+        }
     }
     var a, r;
     for (a = 0; a <= 90; a += 10) {
@@ -173,7 +190,8 @@ function drawPlot(s) {
 }
 
 // Adds a row of the table: angle, refraction angle, R⊥, R∥ as the panel
-// prints them; the current angle's row is marked.
+// prints them; the current angle's row is marked, and in total reflection,
+// where there is no refracted ray, the refraction angle's cell says so.
 function addRow(o, current) {
     var row = curvesRows.insertRow(-1);
     var head = document.createElement("th");
@@ -183,6 +201,13 @@ function addRow(o, current) {
     var cells = [o.refraction, o.rs, o.rp];
     for (var i = 0; i < cells.length; i++) {
         row.insertCell(-1).textContent = cells[i];
+    }
+    if (o.total) {
+        var en = document.createElement("span");
+        en.className = "en";
+        en.setAttribute("lang", "en");
+        en.textContent = "total reflection";
+        row.cells[1].replaceChildren(document.createTextNode("全反射 "), en);
     }
     if (current) {
         row.className = "current";

@@ -3,7 +3,8 @@
 // one while open) is brought to that state through the program's keys; the
 // fragment then follows the state, replacing the history entry rather than
 // adding one, so that the address is always a link to the picture shown.
-// A fragment that is not such a state is ignored, with a message.
+// A fragment that is not such a state is ignored, with a message over the
+// picture naming the part that is not; empty parts are no parts.
 //
 // Depends on: page.js (listen, deliver, state), controls.js (follow, reach,
 // readValue, showMessage).
@@ -18,45 +19,64 @@ var linkFollowing = false;
 var linkDelay = 400;
 var linkTimer = 0;
 
-// The settings a fragment asks for, {n, angle, mode}, each only if named;
-// null unless every part of it is one of them with a good value.
+// A fragment's part as it was typed, for a message: escapes decoded where
+// they can be, and a long part cut short.
+function partAsTyped(part) {
+    var typed = part;
+    try {
+        typed = decodeURIComponent(part);
+    } catch (e) {
+        // NOTE: a stray % is not an escape; the part is shown as it is.
+    }
+    return typed.length > 40 ? typed.slice(0, 40) + "…" : typed;
+}
+
+// What a fragment asks for: {wanted: {n, angle, mode}, each only if named,
+// refused: the parts that are not one of them with a good value}. Empty
+// parts ("#n=1.50&" or "&&") are no parts.
 function readFragment(fragment) {
     var wanted = {};
+    var refused = [];
     var parts = fragment.replace(/^#/, "").split("&");
     for (var i = 0; i < parts.length; i++) {
+        if (parts[i] === "") {
+            continue;
+        }
         var pair = parts[i].split("=");
         var name = pair[0];
         if (pair.length !== 2 || wanted.hasOwnProperty(name)) {
-            return null;
-        }
-        if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
+            refused.push(parts[i]);
+        } else if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
             wanted.mode = pair[1];
         } else if (name === "n" || name === "angle") {
             var read = readValue(name, pair[1]);
             if (read.problem) {
-                return null;
+                refused.push(parts[i]);
+            } else {
+                wanted[name] = read.value;
             }
-            wanted[name] = read.value;
         } else {
-            return null;
+            refused.push(parts[i]);
         }
     }
-    return wanted;
+    return { wanted: wanted, refused: refused };
 }
 
 // Brings the program to the state a fragment asks for, through its keys;
-// a bad fragment changes nothing and says so.
+// a fragment with a part that is not such a state changes nothing and says
+// which part that is.
 function takeFragment(fragment) {
-    if (fragment === "" || fragment === "#") {
-        return;
-    }
-    var wanted = readFragment(fragment);
-    if (wanted === null) {
+    var read = readFragment(fragment);
+    var wanted = read.wanted;
+    if (read.refused.length > 0) {
+        var parts = read.refused.map(partAsTyped);
         showMessage(linkMessage,
-                    "アドレスの # のあとの状態が正しくないため、使いませんでした" +
+                    "アドレスの # のあとの「" + parts.join("」「") +
+                    "」が正しくないため、状態を使いませんでした" +
                     "(n は 1.01 から 5.00、angle は 0.1 から 89.9、mode は 1 か 2)。",
-                    "The state after # in the address was not used: n must be from 1.01 to " +
-                    "5.00, angle from 0.1 to 89.9, mode 1 or 2.");
+                    "The state after # in the address was not used, as \"" +
+                    parts.join("\", \"") + "\" is not right: n must be from 1.01 to 5.00, " +
+                    "angle from 0.1 to 89.9, mode 1 or 2.");
         return;
     }
     showMessage(linkMessage, "", "");

@@ -1,47 +1,94 @@
 // readout.js: the panel's numbers written out below the picture, in
-// Japanese and in English, for a screen reader and for a screen too small
-// to read the panel on (on a phone its text is about 8 pixels high); and
+// Japanese and in English, for a screen too small to read the panel on (on
+// a phone its text is about 8 pixels high) and for a screen reader; and
 // which direction key is on.
+//
+// The readout on the screen shows the numbers of the frame on the canvas,
+// with it, at every frame (during held keys and drags too). A screen reader
+// is given the same numbers in words, in a live region of their own, once
+// the keys have rested.
 //
 // Every number is the program's own, as the bridge formats it (state():
 // the panel's digits); nothing here computes any optics.
 //
-// Depends on: page.js (listen, state).
+// Depends on: page.js (state), controls.js (follow).
 
-// NOTE: the readout is a polite live region, spoken each time it changes;
-// it is written once the keys have rested this long (milliseconds), so that
-// a held key is spoken once, when it is let go, not at every repeat. It is
-// longer than the wait before a held key starts repeating (page.js: 500).
-var readoutDelay = 800;
-var readoutTimer = 0;
-// The settings last read, and whether the readout has been written yet.
+// NOTE: the spoken readout is a polite live region, spoken each time it
+// changes; it is written once the frames have rested this long
+// (milliseconds), so that a held key is spoken once, when it is let go, not
+// at every repeat. It is longer than the wait before a held key starts
+// repeating (page.js: 500).
+var spokenDelay = 800;
+var spokenTimer = 0;
+// The settings of the last frame, and whether the spoken readout has been
+// written yet.
 var readoutState = null;
-var readoutWritten = false;
+var spokenWritten = false;
 
-// Writes the readout from the settings last read.
-function writeReadout() {
-    readoutTimer = 0;
-    var s = readoutState;
-    if (s === null) {
-        return;
-    }
+var readoutJa = document.getElementById("readout-ja");
+var readoutEn = document.getElementById("readout-en");
+var readoutSpoken = document.getElementById("readout-spoken");
+
+// The readout's sentences of a state, {ja, en}; spoken, the polarisations
+// are named in words, on the screen by the panel's symbols ⊥ and ∥.
+function readoutText(s, spoken) {
     var ja = (s.mode === 1 ? "空中から物質中へ" : "物質中から空中へ") + "：屈折率 " + s.n +
         "、入射角 " + s.angle + "°、" +
         (s.total ? "全反射が起きています（屈折光はありません）" : "屈折角 " + s.refraction + "°") +
-        "、反射率 ⊥偏光 " + s.rs + "%、∥偏光 " + s.rp + "%。";
+        "、反射率 " + (spoken ? "垂直偏光 " : "⊥偏光 ") + s.rs + "%、" +
+        (spoken ? "平行偏光 " : "∥偏光 ") + s.rp + "%。";
     var en = (s.mode === 1 ? "From the air into the material" : "From the material into the air") +
         ": refractive index " + s.n + ", angle of incidence " + s.angle + "°, " +
         (s.total ? "total reflection occurs (no refracted ray)" :
             "refraction angle " + s.refraction + "°") +
-        ", reflectance ⊥ (perpendicular) " + s.rs + "%, ∥ (parallel) " + s.rp + "%.";
-    // Keys that changed nothing say nothing.
-    var jaText = document.getElementById("readout-ja");
-    var enText = document.getElementById("readout-en");
-    if (jaText.textContent !== ja || enText.textContent !== en) {
-        jaText.textContent = ja;
-        enText.textContent = en;
+        (spoken ? ", reflectance for perpendicular polarisation " + s.rs +
+            "%, for parallel polarisation " + s.rp + "%." :
+            ", reflectance ⊥ (perpendicular) " + s.rs + "%, ∥ (parallel) " + s.rp + "%.");
+    return { ja: ja, en: en };
+}
+
+// Writes the readout on the screen: each part only when it changed.
+function writeShown(s) {
+    var text = readoutText(s, false);
+    if (readoutJa.textContent !== text.ja) {
+        readoutJa.textContent = text.ja;
     }
-    readoutWritten = true;
+    if (readoutEn.textContent !== text.en) {
+        readoutEn.textContent = text.en;
+    }
+}
+
+// The room the readout keeps: its text for the longest numbers, in total
+// reflection (the longer of its sentences), never shown.
+// NOTE: the digits are no state's; they stand for the widest the panel's
+// formats give.
+function writeRoom() {
+    var text = readoutText({ mode: 2, n: "0.00", angle: "00.0", total: true, refraction: "",
+                             rs: "100.0", rp: "100.0" }, false);
+    document.getElementById("readout-room-ja").textContent = text.ja;
+    document.getElementById("readout-room-en").textContent = text.en;
+}
+writeRoom();
+
+// Writes the spoken readout from the settings of the last frame.
+// NOTE: a screen reader speaks an atomic live region whole at each change,
+// so its text is replaced in one go (Japanese, and the English marked as
+// English); keys that changed nothing to say say nothing.
+function writeSpoken() {
+    spokenTimer = 0;
+    var s = readoutState;
+    if (s === null) {
+        return;
+    }
+    spokenWritten = true;
+    var text = readoutText(s, true);
+    if (readoutSpoken.textContent === text.ja + " " + text.en) {
+        return;
+    }
+    var en = document.createElement("span");
+    en.setAttribute("lang", "en");
+    en.textContent = text.en;
+    readoutSpoken.replaceChildren(document.createTextNode(text.ja + " "), en);
 }
 
 // Marks the direction key that is on.
@@ -56,19 +103,22 @@ function markDirection(mode) {
     }
 }
 
-// After each key (and at the start): the direction at once, the readout
-// once the keys rest; at the start it is written at once.
-listen(function () {
-    var s = state();
+// With each frame that changed the state: the readout on the screen and the
+// direction at once, the spoken readout once the frames rest; at the start
+// (the first frame, which is a link's state when the page was opened with
+// one) it is spoken at once.
+follow(function (s) {
     if (s === null) {
+        clearTimeout(spokenTimer);
         return;
     }
     readoutState = s;
+    writeShown(s);
     markDirection(s.mode);
-    clearTimeout(readoutTimer);
-    if (readoutWritten) {
-        readoutTimer = setTimeout(writeReadout, readoutDelay);
+    clearTimeout(spokenTimer);
+    if (spokenWritten) {
+        spokenTimer = setTimeout(writeSpoken, spokenDelay);
     } else {
-        writeReadout();
+        writeSpoken();
     }
 });

@@ -61,7 +61,8 @@ TEST(Bridge, OpticsOfAnySetting) {
 struct AnglesCase {
     double n;
     int mode;
-    const char *brewster, *critical; // as the panel prints them; null for none
+    const char *brewster, *critical, *total_from; // as the panel prints them; null for none
+    double critical_value;                        // degrees, arcsin(1 / n)
 };
 
 // Reads an angle's full value out of the text of page_angles; -1 for null.
@@ -73,13 +74,26 @@ double angle_value(const std::string &text, const std::string &name) {
     return std::stod(text.substr(at + name.size() + 10));
 }
 
-// Brewster's and the critical angle: the printed digits, and the full values
-// where the program's optics has them (rp through 0, total reflection begun).
+// Brewster's angle (where the program's rp passes through 0), the critical
+// angle arcsin(1 / n), and the first 0.1 degree step at which the program's
+// picture shows total reflection, which counts it from a sine of 0.9999.
+// REF: textbook arithmetic, worked out by hand with a calculator: Brewster's
+// angle arctan(n) from the air and arctan(1 / n) from the material, the
+// critical angle arcsin(1 / n) (E. Hecht, Optics, 4.6 and 4.7: 41.8 degrees
+// for glass, 24.4 for diamond); total reflection from the first step where
+// n sin(angle) > 0.9999: for glass n sin(41.8) = 0.99980, n sin(41.9) =
+// 1.00172.
 TEST(Bridge, BrewsterAndCriticalAngles) {
     const AnglesCase cases[] = {
-        {1.50, 1, "56.3", nullptr}, {1.50, 2, "33.7", "41.8"}, {1.33, 1, "53.1", nullptr},
-        {1.33, 2, "36.9", "48.7"},  {1.01, 1, "45.3", nullptr}, {1.01, 2, "44.7", "81.9"},
-        {5.00, 1, "78.7", nullptr}, {5.00, 2, "11.3", "11.5"},
+        {1.50, 1, "56.3", nullptr, nullptr, -1},
+        {1.50, 2, "33.7", "41.8", "41.9", 41.810315},
+        {1.33, 1, "53.1", nullptr, nullptr, -1},
+        {1.33, 2, "36.9", "48.8", "48.8", 48.753467},
+        {1.01, 1, "45.3", nullptr, nullptr, -1},
+        {1.01, 2, "44.7", "81.9", "81.9", 81.930699},
+        {2.42, 2, "22.5", "24.4", "24.5", 24.407469},
+        {5.00, 1, "78.7", nullptr, nullptr, -1},
+        {5.00, 2, "11.3", "11.5", "11.6", 11.536959},
     };
     for (const AnglesCase &c : cases) {
         std::string text = page_angles(c.n, c.mode);
@@ -88,16 +102,22 @@ TEST(Bridge, BrewsterAndCriticalAngles) {
         double brewster = angle_value(text, "brewster");
         EXPECT_LT(std::fabs(optics::refract(c.n, brewster, c.mode).rp), 1e-9) << text;
         if (c.critical == nullptr) {
-            EXPECT_NE(text.find("\"critical\": null}"), std::string::npos) << text;
+            EXPECT_NE(text.find("\"critical\": null, \"total_from\": null}"), std::string::npos)
+                << text;
             continue;
         }
         EXPECT_NE(text.find(std::string("\"critical\": \"") + c.critical + "\""),
                   std::string::npos)
             << text;
-        double critical = angle_value(text, "critical");
-        EXPECT_TRUE(optics::refract(c.n, critical, c.mode).total) << text;
-        EXPECT_FALSE(optics::refract(c.n, critical - 1e-12, c.mode).total) << text;
-        EXPECT_LT(brewster, critical) << text;
+        EXPECT_NEAR(angle_value(text, "critical"), c.critical_value, 1e-6) << text;
+        EXPECT_NE(text.find(std::string("\"total_from\": \"") + c.total_from + "\""),
+                  std::string::npos)
+            << text;
+        // The picture at that step is total reflection, one step before it not.
+        double from = angle_value(text, "total_from");
+        EXPECT_TRUE(optics::refract(c.n, from, c.mode).total) << text;
+        EXPECT_FALSE(optics::refract(c.n, from - 0.1, c.mode).total) << text;
+        EXPECT_LT(brewster, from) << text;
     }
     EXPECT_STREQ(page_angles(std::nan(""), 1), "null");
 }

@@ -136,4 +136,27 @@ TEST(Refract, IsTheUpdateWithoutTheState) {
     }
 }
 
+struct CriticalCase {
+    double n1, n2, degrees; // -1: no critical angle
+};
+
+// The critical angle of total reflection, arcsin(n2 / n1), against textbook
+// values; none from the rarer medium into the denser one, nor between equal ones.
+// REF: E. Hecht, Optics, 4.7: glass 41.8 degrees, diamond 24.4; the others
+// worked out by hand with a calculator: water 48.75 (which teachers give as
+// 48.8), ice 49.76, crown glass 41.14, flint glass 38.12, glass into water
+// 62.46.
+TEST(CriticalAngle, MatchesTextbookValues) {
+    const CriticalCase cases[] = {
+        {1.50, 1.0, 41.81},  {2.42, 1.0, 24.41}, {1.33, 1.0, 48.75},
+        {1.31, 1.0, 49.76},  {1.52, 1.0, 41.14}, {1.62, 1.0, 38.12},
+        {1.50, 1.33, 62.46}, {1.0, 1.50, -1},    {1.33, 1.33, -1},
+    };
+    for (const CriticalCase &c : cases) {
+        EXPECT_NEAR(optics::critical_angle(c.n1, c.n2), c.degrees, 0.005)
+            << "n1 " << c.n1 << " n2 " << c.n2;
+    }
+    EXPECT_EQ(optics::critical_angle(std::nan(""), 1.0), -1);
+}
+
 } // namespace

@@ -45,7 +45,8 @@ const KEY_NAMES = {
 
 // Put in the page before its own script: keeps the program the page starts
 // (window.testProgram, to read the bridge as the page does), the time of
-// the last key (typed, or an on-screen key pressed or let go), and every change of the readout's text as {time, text}.
+// the last key (typed, or an on-screen key pressed or let go), and every
+// announcement: each change of the readout's live region, as {time, text}.
 // NOTE: the program's script defines its factory with `var Refraction`,
 // which assigns through this accessor.
 function recorders() {
@@ -71,7 +72,7 @@ function recorders() {
   window.readouts = [];
   let last = '';
   new MutationObserver(() => {
-    const live = document.getElementById('readout-text');
+    const live = document.querySelector('#readout [aria-live]');
     if (!live || live.textContent.trim() === '' || live.textContent === last) return;
     last = live.textContent;
     window.readouts.push({ time: performance.now(), text: last });
@@ -110,13 +111,27 @@ function bridge(page) {
   return page.evaluate(() => JSON.parse(window.testProgram.ccall('page_state', 'string', [], [])));
 }
 
-// The readout's Japanese and English text.
+// The readout's Japanese and English text, as shown.
 function readout(page) {
   return page.evaluate(() => ({
     ja: document.getElementById('readout-ja').textContent,
     en: document.getElementById('readout-en').textContent,
     lang: document.getElementById('readout-en').getAttribute('lang'),
   }));
+}
+
+// The readout's live region: its Japanese, its English (the part marked as
+// English) and its whole text, as a screen reader is given them.
+function spoken(page) {
+  return page.evaluate(() => {
+    const live = document.querySelector('#readout [aria-live]');
+    const en = live.querySelector('[lang="en"]');
+    return {
+      ja: live.textContent.slice(0, live.textContent.length - (en ? en.textContent.length : 0)),
+      en: en ? en.textContent : '',
+      text: live.textContent,
+    };
+  });
 }
 
 // The readout's changes since the last key: waits (boundedly) for the
@@ -305,13 +320,21 @@ describe('the readout', () => {
         assert.ok(en.includes(`refraction angle ${s.refraction}°`), en);
       }
       assert.match(ja, s.mode === 1 ? /空中から物質中へ/ : /物質中から空中へ/);
-      // Written once: at the start, or once after the burst of keys.
+      // Spoken: the same numbers, the polarisations in words.
+      const said = await spoken(tab.page);
+      assert.ok(said.ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`), said.ja);
+      assert.ok(said.ja.includes(`垂直偏光 ${s.rs}%、平行偏光 ${s.rp}%`), said.ja);
+      assert.ok(said.en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`),
+        said.en);
+      assert.ok(said.en.includes(`perpendicular polarisation ${s.rs}%`), said.en);
+      assert.ok(said.en.includes(`parallel polarisation ${s.rp}%`), said.en);
+      // Announced once: at the start, or once after the burst of keys.
       assert.equal(announced.length, 1, JSON.stringify(announced));
       if (state.keys.length) {
-        // The page writes it 800 ms after the last key; this bound only
-        // catches a readout that waits for something else.
+        // The page speaks it 800 ms after the last frame; this bound only
+        // catches an announcement that waits for something else.
         assert.ok(announced[0].after <= 5000, `${announced[0].after} ms after the last key`);
-        assert.equal(announced[0].text, `${ja} ${en}`);
+        assert.equal(announced[0].text, said.text);
       }
       await closeClean(tab);
     });
@@ -329,7 +352,9 @@ describe('the readout', () => {
     const held = await announcedAfterKeys(tab.page);
     assert.equal(held.length, 1, JSON.stringify(held));
     assert.notDeepEqual(await readout(tab.page), start);
-    assert.ok((await readout(tab.page)).ja.includes(`入射角 ${(await bridge(tab.page)).angle}°`));
+    const angle = (await bridge(tab.page)).angle;
+    assert.ok((await readout(tab.page)).ja.includes(`入射角 ${angle}°`));
+    assert.ok(held[0].text.includes(`入射角 ${angle}°`), held[0].text);
     // "1" in mode 1 and "-" ... "+" back to the same n: nothing new to say.
     await sendActions(tab.page, [['key', '1'], ['key', '-'], ['key', '+']]);
     assert.deepEqual(await announcedAfterKeys(tab.page, { none: true }), []);
