@@ -4,6 +4,7 @@
 #include "tests/testing.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -193,6 +194,80 @@ TEST(Unitbl, PreferredCodesAndExtras) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(entry(c[0]), c[1]) << std::hex << c[0];
+    }
+}
+
+// The converter's rules taken one byte at a time, without its runs: the
+// reference the converter is held to over mixed text.
+std::string convert_bytewise(const std::string &text) {
+    std::string in = text.substr(0, std::min(text.find('\0'), size_t(jtext::text_max)));
+    std::string out;
+    size_t i = 0;
+    while (i < in.size()) {
+        unsigned b = static_cast<unsigned char>(in[i]);
+        size_t left = in.size() - i;
+        unsigned cp;
+        if (b < 0x80) {
+            cp = b;
+            i += 1;
+        } else if (b >= 0xE0 && b <= 0xEF && left >= 3) {
+            cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu) << 6 |
+                 (static_cast<unsigned char>(in[i + 2]) & 0x3Fu);
+            i += 3;
+            if (cp == 0) {
+                continue;
+            }
+        } else if (b >= 0xC2 && b <= 0xDF && left >= 2) {
+            cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu);
+            i += 2;
+        } else {
+            out += ' ';
+            i += 1;
+            continue;
+        }
+        unsigned code = entry(cp);
+        if (code >= 0x100) {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        } else {
+            out += code != 0 ? static_cast<char>(code) : ' ';
+        }
+    }
+    return out;
+}
+
+// Mixed text, pieces drawn at random (a fixed seed) from what each branch
+// of the converter takes: runs of ASCII and of kanji, control characters,
+// kana with one-byte codes, code points with no entry, two-byte sequences,
+// overlong zeros, stray and four-byte sequences, and texts cut short
+// anywhere; the converter gives what the byte-by-byte rules give.
+TEST(Utf82sjis, RunsGiveWhatByteByByteGives) {
+    const char *pieces[] = {
+        "n = 1.33", "A", "~", " ", "\t", "\x7F", "\x01", "光", "屈折率", "→", "⊥", "ｱ", "ﾟ",
+        "\xEF\xBD\xA0", "\xE3\x80\x80", "\xEE\x80\x80", "\xEA\xB0\x80", "é", "\xC2\xA5", "°",
+        "\xE0\x80\x80", "\xC0\x80", "\x80", "\xBF", "\xFF", "\xF0\x9F\x98\x80", "\xE5", "\xE5\x85",
+        "\xE5\x41\x42", "\xC3", "\xE2\x80\xBE", "\xEF\xBF\xA2", "\xEF\xA4\x80",
+    };
+    const size_t count = sizeof pieces / sizeof pieces[0];
+    unsigned seed = 12345;
+    for (int t = 0; t < 4000; t++) {
+        std::string text;
+        int length = t % 7 == 0 ? 400 : 1 + t % 12; // some past text_max
+        for (int p = 0; p < length; p++) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % count];
+        }
+        seed = seed * 1103515245u + 12345u;
+        if (t % 3 == 0) {
+            text.resize(text.size() - (seed >> 16) % std::min<size_t>(text.size(), 3));
+        }
+        // At the end of its own allocation, for AddressSanitizer.
+        char *copy = new char[text.size() + 1];
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+        char out[1024];
+        int n = jtext::utf82sjis(copy, out);
+        EXPECT_EQ(std::string(out, size_t(n)), convert_bytewise(text)) << testing::PrintToString(text);
+        delete[] copy;
     }
 }
 
