@@ -552,8 +552,7 @@ void program_frame_after(const std::string &keys) {
     scene::display();
 }
 
-// NOTE: one level is allowed, as between Mesa's releases: a colour of the
-// panel's and the material's rounds either way.
+// Byte for byte: the fixture is the frames of the Mesa the raster draws as.
 TEST(RasterProgram, EveryStateAsDebian13DrawsIt) {
     for (const NativeFrame &f : native_frames()) {
         SCOPED_TRACE(f.name);
@@ -564,7 +563,7 @@ TEST(RasterProgram, EveryStateAsDebian13DrawsIt) {
             for (int x = 0; x < web::frame_width; x++) {
                 const unsigned char *n = &f.rgb[(y * web::frame_width + x) * 3];
                 Rgb want = {n[0], n[1], n[2]};
-                if (!near(at(x, y), want)) {
+                if (!(at(x, y) == want)) {
                     if (off.size() < 8) {
                         first << " " << Pixel{x, y} << " " << at(x, y) << " not " << want;
                     }
