@@ -186,6 +186,16 @@ TEST(RasterPointsDeathTest, OtherCallsThanTheProgramsStopWithTheirName) {
              glVertex2i(1 << 23, 0);
          },
          "a vertex outside the guard band"},
+        // A view not from -0.5 puts whole units on pixel corners.
+        {[] {
+             glLoadIdentity();
+             glOrtho(0, 800, 600, 0, -1, 1);
+             line(10, 10, 20, 10, 1);
+         },
+         "a line end off its pixel's centre"},
+        // Far out, single precision puts a whole unit on a pixel's corner:
+        // x 3277203 lands at 3277203.0.
+        {[] { line(0, 0, 3277203, 0, 1); }, "a line end off its pixel's centre"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
