@@ -156,7 +156,7 @@ TEST(Frame, GrazingThresholdAtEightyNineDegrees) {
         const char *name;
         int mode;
         double n, th;
-        double th1; // the refraction angle, where it lies near 89
+        double th1;                               // the refraction angle, 0: not near 89
         int refracted_y, reflected_y, incident_y; // -1: no refracted ray
     } cases[] = {
         {"mode 1, 88.99", 1, 1.33, 88.99, 0, 600, 0, 0},

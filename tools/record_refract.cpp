@@ -26,9 +26,9 @@ const double indices[] = {1.01, 1.33, 1.50, 2.42, 5.00};
 // Angles of incidence: every 5 degrees, the ends of the keys' range, both
 // sides of the grazing threshold, and near the critical and Brewster's
 // angles of the indices above.
-const double angles[] = {0.1,  1.0,  5.0,  10.0, 11.5, 11.6, 15.0,  20.0,  24.4, 24.5,
-                         25.0, 30.0, 33.7, 35.0, 40.0, 41.8, 41.9,  43.6,  45.0, 48.7,
-                         48.8, 50.0, 53.1, 55.0, 56.3, 60.0, 65.0,  67.5,  70.0, 75.0,
+const double angles[] = {0.1,  1.0,  5.0,  10.0,  11.5, 11.6,  15.0, 20.0, 24.4, 24.5,
+                         25.0, 30.0, 33.7, 35.0,  40.0, 41.8,  41.9, 43.6, 45.0, 48.7,
+                         48.8, 50.0, 53.1, 55.0,  56.3, 60.0,  65.0, 67.5, 70.0, 75.0,
                          78.7, 80.0, 85.0, 88.99, 89.0, 89.01, 89.9};
 
 // Stands for "not written" in t1: the update leaves t1 alone in total
