@@ -135,4 +135,47 @@ TEST(Bridge, UnpolarisedReflectanceIsTheMeanOfBoth) {
     }
 }
 
+// Reads a full value out of the text of page_optics.
+double full_value(const std::string &text, const std::string &name) {
+    size_t at = text.find("\"" + name + "\": ", text.find("\"values\""));
+    EXPECT_NE(at, std::string::npos) << name << " in " << text;
+    return at == std::string::npos ? -1 : std::stod(text.substr(at + name.size() + 4));
+}
+
+struct MeanCase {
+    const char *name;
+    double n, angle;
+    int mode;
+    double Rs, Rp, R; // worked out by hand from the textbook's forms below
+};
+
+// The reflectances and their mean against textbook values, worked out apart
+// from the program's sine and tangent forms.
+// REF: E. Hecht, Optics, 4.6: at normal incidence R = ((n - 1) / (n + 1))^2,
+// 0.04 for glass; at Brewster's angle (tan theta = n, 56.31 degrees for glass
+// from the air, 33.69 from the glass) R parallel is 0 and R perpendicular
+// ((n^2 - 1) / (n^2 + 1))^2 = 0.147929; at 45 degrees from the air
+// R parallel = R perpendicular^2, with R perpendicular
+// ((cos 45 - n cos 28.1255) / (cos 45 + n cos 28.1255))^2 = 0.0920134 for
+// glass; from the glass at 30 degrees (refraction angle 48.5904) the cosine
+// forms give 0.1057728 and 0.0046075.
+TEST(Bridge, UnpolarisedReflectanceHasTheTextbookValues) {
+    const MeanCase cases[] = {
+        {"glass, near normal", 1.50, 0.1, 1, 0.0400002, 0.0399998, 0.0400000},
+        {"glass, 45 degrees", 1.50, 45.0, 1, 0.0920134, 0.0084665, 0.0502399},
+        {"glass, Brewster's angle", 1.50, 56.3099324740, 1, 0.1479290, 0.0, 0.0739645},
+        {"from glass, 30 degrees", 1.50, 30.0, 2, 0.1057728, 0.0046075, 0.0551902},
+        {"from glass, Brewster's angle", 1.50, 33.6900675260, 2, 0.1479290, 0.0, 0.0739645},
+        {"water, 45 degrees", 1.33, 45.0, 1, 0.0523068, 0.0027360, 0.0275214},
+    };
+    for (const MeanCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = page_optics(c.n, c.angle, c.mode);
+        EXPECT_NEAR(full_value(text, "Rs"), c.Rs, 1e-7) << text;
+        EXPECT_NEAR(full_value(text, "Rp"), c.Rp, 1e-7) << text;
+        EXPECT_NEAR(full_value(text, "R"), c.R, 1e-7) << text;
+    }
+}
+
 } // namespace
+
