@@ -189,15 +189,16 @@ function drawPlot(s) {
             x: box.x + shift - 3, y: box.y - 1, width: box.width + 6, height: box.height + 2,
             fill: "#2a2810" }), band);
     }
-    addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2, y: plotBottom + Math.round(2.5 * plotFont),
-                           "text-anchor": "middle" }, "入射角 (°)", "angle of incidence");
+    addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2,
+                           y: plotBottom + Math.round(2.5 * plotFont), "text-anchor": "middle" },
+             "入射角 (°)", "angle of incidence");
     addLabel(curvesPlot, { x: 0, y: 0, "text-anchor": "middle",
                            transform: "translate(" + Math.round(1.1 * plotFont) + " " +
                                       (plotTop + plotBottom) / 2 + ") rotate(-90)" },
              "反射率 (%)", "reflectance");
     var names = { rs: ["R⊥", "(s)"], rp: ["R∥", "(p)"], mean: ["平均", "mean"] };
     var legendX = plotLeft;
-    var legendY = plotBottom + Math.round(3.6 * plotFont);
+    var legendY = plotBottom + Math.round(3.9 * plotFont);
     for (var line in lineStyles) {
         var style = lineStyles[line];
         addSvg(curvesPlot, "polyline", { points: curvePoints[line], fill: "none",
@@ -215,7 +216,8 @@ function drawPlot(s) {
             key.setAttribute("y", legendY);
         }
         curvesPlot.insertBefore(addSvg(curvesPlot, "line", {
-            x1: legendX, y1: legendY - 0.3 * plotFont, x2: legendX + 28, y2: legendY - 0.3 * plotFont,
+            x1: legendX, y1: legendY - 0.3 * plotFont,
+            x2: legendX + 28, y2: legendY - 0.3 * plotFont,
             stroke: style.stroke, "stroke-width": style.width,
             "stroke-dasharray": style.dash }), key);
         legendX += keyWidth + plotFont * 1.5;
