@@ -135,12 +135,15 @@ function markAngle(angle, stroke, dash, row, japanese, english) {
     var label = addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y,
                                        "text-anchor": left ? "start" : "end", fill: stroke },
                          japanese, english);
+    if (twoLines) {
+        label.lastChild.setAttribute("x", left ? x + 4 : x - 4);
+        label.lastChild.setAttribute("dy", rowHeight);
+    }
     var width = label.getBBox().width;
     var at = left ? Math.min(x + 4, plotWidth - width - 2) : Math.max(x - 4, width + 2);
     label.setAttribute("x", at);
     if (twoLines) {
         label.lastChild.setAttribute("x", at);
-        label.lastChild.setAttribute("dy", rowHeight);
     }
 }
 

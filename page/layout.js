@@ -7,7 +7,8 @@
 // readout, the keys and the curves take a share of the window that differs
 // with the text size and the language.
 //
-// Depends on: nothing but the canvas (#canvas) and its style (page.html).
+// Depends on: page.js (listen), the canvas (#canvas) and its style
+// (page.html).
 
 var shownCanvas = document.getElementById("canvas");
 
@@ -29,10 +30,25 @@ function watchPicture() {
     scalePicture(box.width * window.devicePixelRatio, box.height * window.devicePixelRatio);
 }
 
-// The box changes with the window, the text size and the curves; the ratio
-// with the zoom and the screen, each of which comes as a resize.
-if (typeof ResizeObserver === "function") {
-    new ResizeObserver(watchPicture).observe(shownCanvas);
+// Looks at the picture again in the next animation frame, when the layout
+// has settled, once however often it is asked.
+var pictureFrame = 0;
+function lookAgain() {
+    if (pictureFrame === 0) {
+        pictureFrame = requestAnimationFrame(function () {
+            pictureFrame = 0;
+            watchPicture();
+        });
+    }
 }
-window.addEventListener("resize", watchPicture);
+
+// The box changes with the window (its zoom and screen too), with the
+// page's own classes (the curves open) and with the readout under it, which
+// each key may make a line longer or shorter.
+// NOTE: not a ResizeObserver on the canvas: WebKit reports its loop as an
+// uncaught error on the page.
+window.addEventListener("resize", lookAgain);
+new MutationObserver(lookAgain).observe(document.body, { attributes: true,
+                                                          attributeFilter: ["class"] });
+listen(lookAgain);
 watchPicture();

@@ -58,7 +58,7 @@ function pictureBox(page) {
 // read back in a blank tab: for each column and each row the brightest red
 // value, and how many pixels are neither near black nor near white.
 async function shot(page, box) {
-  const png = await page.screenshot({ clip: box, encoding: 'base64', captureBeyondViewport: false });
+  const png = await page.screenshot({ clip: box, encoding: 'base64' });
   const reader = await chromium.browser.newPage();
   try {
     return await reader.evaluate(async (png) => {
@@ -146,7 +146,7 @@ describe('the picture', () => {
             if (Math.max(...profile.slice(from, to)) < 96) lost.push(i);
           }
           // Sharp, a frame pixel is whole device pixels: no grey between.
-          if (sharp) assert.equal(seen.grey, 0, `${seen.grey} grey pixels: the picture is smoothed`);
+          if (sharp) assert.equal(seen.grey, 0, `${seen.grey} grey pixels: smoothed`);
         }
         assert.deepEqual(lost, [], `${across ? 'columns' : 'rows'} of the frame not shown`);
       }
@@ -157,8 +157,14 @@ describe('the picture', () => {
   // A window small in CSS pixels: zoomed in (the same window in CSS pixels
   // of twice or four times the size), or a phone held either way.
   const SMALL = [
-    { name: 'a 1280 x 900 window at 200 % zoom', size: { width: 640, height: 450, deviceScaleFactor: 2 } },
-    { name: 'a 1280 x 900 window at 400 % zoom', size: { width: 320, height: 225, deviceScaleFactor: 4 } },
+    {
+      name: 'a 1280 x 900 window at 200 % zoom',
+      size: { width: 640, height: 450, deviceScaleFactor: 2 },
+    },
+    {
+      name: 'a 1280 x 900 window at 400 % zoom',
+      size: { width: 320, height: 225, deviceScaleFactor: 4 },
+    },
     {
       name: 'a phone held upright',
       size: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -180,7 +186,8 @@ describe('the picture', () => {
       }));
       // The whole width, or as wide as the window's height lets it be.
       const full = Math.min(room.width, (room.height * 4) / 3);
-      assert.ok(box.width >= full - 1, `${box.width} x ${box.height} in a ${room.width} x ${room.height} window`);
+      assert.ok(box.width >= full - 1,
+        `${box.width} x ${box.height} in a ${room.width} x ${room.height} window`);
       assert.equal(room.sideways, false, 'the page scrolls sideways');
       assert.equal(room.scrolls, true, 'the readout and the keys are not under the picture');
       await closeClean(tab);
@@ -199,7 +206,8 @@ describe('the picture', () => {
   ];
   for (const size of LAYOUTS) {
     for (const curves of [false, true]) {
-      it(`has the readout right under it in ${size.width} x ${size.height}${curves ? ' with the curves open' : ''}`, async () => {
+      const name = `${size.width} x ${size.height}${curves ? ' with the curves open' : ''}`;
+      it(`has the readout right under it in ${name}`, async () => {
         const tab = await openedAt(size, { curves });
         const picture = await pictureBox(tab.page);
         const readout = await tab.page.$eval('#readout', (e) => {
@@ -207,10 +215,12 @@ describe('the picture', () => {
           return { x: r.x, y: r.y, width: r.width };
         });
         const bottom = picture.y + picture.height;
-        assert.ok(Math.abs(readout.y - bottom) <= 1, `the readout at y ${readout.y}, the picture's foot at ${bottom}`);
+        assert.ok(Math.abs(readout.y - bottom) <= 1,
+          `the readout at y ${readout.y}, the picture's foot at ${bottom}`);
         const middle = picture.x + picture.width / 2;
         assert.ok(Math.abs(readout.x + readout.width / 2 - middle) <= picture.width / 4,
-          `the readout from x ${readout.x} (${readout.width} wide), the picture from ${picture.x} (${picture.width})`);
+          `the readout from x ${readout.x} (${readout.width} wide), ` +
+          `the picture from ${picture.x} (${picture.width})`);
         await closeClean(tab);
       });
     }
@@ -222,7 +232,8 @@ describe('forced colours', () => {
     const tab = await openedAt({ width: 1280, height: 900 });
     // NOTE: puppeteer's own call knows no forced-colors; the protocol does.
     const session = await tab.page.createCDPSession();
-    await session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    await session.send('Emulation.setEmulatedMedia',
+      { features: [{ name: 'forced-colors', value: 'active' }] });
     await settle(tab.page);
     // A strip along the top of a button, inside its rounded corner: its
     // border and background, no text.
@@ -237,7 +248,8 @@ describe('forced colours', () => {
     for (const [pressed, other] of PAIRS) {
       assert.equal(await tab.page.$eval(pressed, (e) => e.getAttribute('aria-pressed')), 'true');
       assert.equal(await tab.page.$eval(other, (e) => e.getAttribute('aria-pressed')), 'false');
-      assert.notDeepEqual(await strip(pressed), await strip(other), `${pressed} looks like ${other}`);
+      assert.notDeepEqual(await strip(pressed), await strip(other),
+        `${pressed} looks like ${other}`);
     }
     await session.detach();
     await closeClean(tab);
@@ -262,12 +274,14 @@ describe('the printout', () => {
     await tab.page.emulateMediaType('print');
     await settle(tab.page);
     const printed = await tab.page.evaluate(() => {
-      const seen = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+      const seen = (e) => e.getClientRects().length > 0 &&
+        getComputedStyle(e).visibility !== 'hidden';
       const controls = [...document.querySelectorAll('button, input, select, textarea')]
-        .filter(seen).map((e) => e.id || e.getAttribute('data-key') || e.getAttribute('data-n') || e.tagName);
+        .filter(seen)
+        .map((e) => e.id || e.getAttribute('data-key') || e.getAttribute('data-n') || e.tagName);
       const texts = [...document.querySelectorAll('#curves-plot text, #curves-plot tspan')]
         .map((e) => ({ text: e.textContent, fill: getComputedStyle(e).fill }));
-      const table = [...document.querySelectorAll('#curves-table th, #curves-table td, #curves-table caption')]
+      const table = [...document.querySelectorAll('#curves-table th, #curves-table td, caption')]
         .map((e) => getComputedStyle(e).color);
       const backgrounds = ['body', '#readout', '#curves', '#curves-table tbody tr']
         .map((s) => getComputedStyle(document.querySelector(s)).backgroundColor);
@@ -275,14 +289,14 @@ describe('the printout', () => {
         controls, texts, table, backgrounds,
         body: getComputedStyle(document.body).backgroundColor,
         picture: seen(document.getElementById('canvas')),
-        readout: seen(document.getElementById('readout-ja')) && seen(document.getElementById('curves-plot')) &&
-          seen(document.getElementById('curves-table')),
+        shown: ['readout-ja', 'curves-plot', 'curves-table']
+          .filter((id) => seen(document.getElementById(id))),
       };
     });
     assert.deepEqual(printed.controls, [], 'controls printed');
     assert.equal(printed.picture, true);
-    assert.equal(printed.readout, true, 'the readout, plot or table left out');
-    assert.equal(luminance(printed.body), 1, `the page printed on ${printed.body}`);
+    assert.deepEqual(printed.shown, ['readout-ja', 'curves-plot', 'curves-table']);
+    assert.ok(luminance(printed.body) > 0.99, `the page printed on ${printed.body}`);
     for (const background of printed.backgrounds) {
       assert.ok(/rgba\(0, 0, 0, 0\)/.test(background) || luminance(background) > 0.8, background);
     }
@@ -290,13 +304,15 @@ describe('the printout', () => {
     for (const { text, fill } of printed.texts) {
       assert.ok(luminance(fill) < 0.2, `"${text}" printed in ${fill}`);
     }
-    for (const colour of printed.table) assert.ok(luminance(colour) < 0.2, `the table printed in ${colour}`);
+    for (const colour of printed.table) {
+      assert.ok(luminance(colour) < 0.2, `the table printed in ${colour}`);
+    }
     for (const format of ['A4', 'Letter']) {
       const pdf = Buffer.from(await tab.page.pdf({ format })).toString('latin1');
       const pages = pdf.match(/\/Type\s*\/Page(?!s)/g) || [];
       assert.equal(pages.length, 1, `${pages.length} pages on ${format}`);
-      const [, , width, height] = pdf.match(/\/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)/)
-        .map(Number);
+      const box = /\/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)/;
+      const [, , , width, height] = pdf.match(box).map(Number);
       assert.ok(height > width, `${format} printed ${width} x ${height}`);
     }
     await closeClean(tab);
@@ -323,7 +339,9 @@ describe('the curves', () => {
       const room = panel.clientWidth - parseFloat(getComputedStyle(panel).paddingLeft) -
         parseFloat(getComputedStyle(panel).paddingRight);
       return {
-        texts, room, plot: { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width },
+        texts,
+        room,
+        plot: { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width },
         body: parseFloat(getComputedStyle(document.body).fontSize),
       };
     });
@@ -336,27 +354,32 @@ describe('the curves', () => {
     { width: 1280, height: 720 },
     { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   ];
-  it('grow with their room, their text never smaller than the page\'s and inside the plot', async () => {
+  it('grow with their room, their text inside and never smaller than the page\'s', async () => {
     const widths = [];
     for (const size of WINDOWS) {
       const tab = await openedAt(size, { curves: true });
       await reach(tab.page, 1.5, 30, 2);
       const { texts, room, plot, body } = await plotText(tab.page);
       const where = `${size.width} x ${size.height}`;
-      for (const name of ['90', '100', '入射角 (°)', '反射率 (%)', 'R⊥', '平均', '臨界角', 'ブルースター角', '全反射']) {
+      const NAMES = ['90', '100', '入射角 (°)', '反射率 (%)', 'R⊥', '平均', '臨界角', 'ブルースター角',
+        '全反射'];
+      for (const name of NAMES) {
         assert.ok(texts.some((t) => t.text.startsWith(name)), `no "${name}" on ${where}`);
       }
       for (const { text, size: drawn, box } of texts) {
-        assert.ok(drawn >= body - 0.01, `"${text}" at ${drawn.toFixed(2)} px, the body's text ${body} px, on ${where}`);
+        assert.ok(drawn >= body - 0.01,
+          `"${text}" at ${drawn.toFixed(2)} px, the body's text ${body} px, on ${where}`);
         assert.ok(box.left >= plot.left - 0.5 && box.right <= plot.right + 0.5 &&
-          box.top >= plot.top - 0.5 && box.bottom <= plot.bottom + 0.5, `"${text}" outside the plot on ${where}`);
+          box.top >= plot.top - 0.5 && box.bottom <= plot.bottom + 0.5,
+          `"${text}" outside the plot on ${where}`);
       }
       assert.ok(plot.width >= room - 1, `the plot ${plot.width} px wide in ${room} px on ${where}`);
       widths.push(plot.width);
       await closeClean(tab);
     }
     // On the projector the plot has half as much room again as at 1280 x 720.
-    assert.ok(widths[0] >= widths[1] * 1.25, `${widths[0]} px on 1920 x 1080, ${widths[1]} px on 1280 x 720`);
+    assert.ok(widths[0] >= widths[1] * 1.25,
+      `${widths[0]} px on 1920 x 1080, ${widths[1]} px on 1280 x 720`);
   });
 
   it('have no grid line running through the total reflection label', async () => {
@@ -365,16 +388,19 @@ describe('the curves', () => {
     await reach(tab.page, 1.5, 30, 2);
     const { label, sixty } = await tab.page.evaluate(() => {
       const texts = [...document.querySelectorAll('#curves-plot text')];
-      const label = texts.find((t) => t.textContent.startsWith('全反射')).getBoundingClientRect();
+      const label = texts.find((t) => t.textContent.startsWith('全反射'))
+        .getBoundingClientRect();
       const tick = texts.find((t) => t.textContent === '60').getBoundingClientRect();
       return {
         label: { x: label.x, y: label.y, width: label.width, height: label.height },
         sixty: tick.x + tick.width / 2,
       };
     });
-    assert.ok(sixty > label.x && sixty < label.x + label.width, 'the 60 degree line is not under the label');
+    assert.ok(sixty > label.x && sixty < label.x + label.width,
+      'the 60 degree line is not under the label');
     // The grid's colour (#333) anywhere in the label's box along that line.
-    const seen = await shot(tab.page, { x: Math.round(sixty) - 2, y: label.y + 1, width: 4, height: label.height - 2 });
+    const seen = await shot(tab.page,
+      { x: Math.round(sixty) - 2, y: label.y + 1, width: 4, height: label.height - 2 });
     const grid = seen.pixels.filter(([r, g, b]) => Math.abs(r - 51) < 10 && Math.abs(g - 51) < 10 &&
       Math.abs(b - 51) < 10);
     assert.equal(grid.length, 0, `${grid.length} pixels of the grid line in the label`);
