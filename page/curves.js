@@ -15,12 +15,19 @@ var curvesPlot = document.getElementById("curves-plot");
 var curvesRows = document.getElementById("curves-table").tBodies[0];
 var curvesFor = document.getElementById("curves-for");
 
-// The plot area inside the SVG's view box (480 x 334 units): 0 to 90
-// degrees across, 0 to 100 % up.
+// The plot area inside the SVG's view box: 0 to 90 degrees across, 0 to
+// 100 % up. fitPlot() sets it to the room the plot has, a unit a CSS pixel,
+// with the text in the page's own size (plotFont, in units) and the marked
+// angles' names on rows of rowHeight, in two lines each where one is too
+// narrow (twoLines).
+var plotWidth = 480;
 var plotLeft = 56;
 var plotRight = 466;
 var plotTop = 62;
 var plotBottom = 262;
+var plotFont = 16;
+var rowHeight = 20;
+var twoLines = false;
 
 // The angles the curves are made of: the keys' range in the keys' step.
 var curveFirst = 0.1;
@@ -45,6 +52,23 @@ function specialAngles(n, mode) {
         return null;
     }
     return JSON.parse(program.ccall("page_angles", "string", ["number", "number"], [n, mode]));
+}
+
+// Fits the plot to the room it has: the view box as wide as the plot is in
+// CSS pixels (rounded down, so that its text is never drawn smaller than
+// the page's), margins for the text in the text's size, and a plot area
+// about half as high as it is wide (at least 12 lines, and within most of
+// the window's height).
+function fitPlot() {
+    plotWidth = Math.max(Math.floor(curvesPlot.getBoundingClientRect().width), 240);
+    plotFont = parseFloat(getComputedStyle(curvesPlot).fontSize) || 16;
+    rowHeight = Math.round(1.3 * plotFont);
+    twoLines = plotWidth < 26 * plotFont;
+    plotLeft = Math.round(3.6 * plotFont);
+    plotRight = plotWidth - Math.round(1.2 * plotFont);
+    plotTop = (twoLines ? 6 : 3) * rowHeight + Math.round(0.6 * plotFont);
+    var high = Math.min((plotRight - plotLeft) * 0.55, window.innerHeight * 0.6);
+    plotBottom = plotTop + Math.round(Math.max(high, 12 * plotFont));
 }
 
 // x in the SVG of an angle of incidence in degrees.
@@ -98,15 +122,29 @@ function makeCurves(en, mode) {
 }
 
 // A marked angle: a vertical line through the plot and its name above it,
-// on text row row (0 is the top one).
+// on text row row (0 is the top one), its English on a line of its own
+// where the plot is narrow; the name is kept inside the plot's width.
 function markAngle(angle, stroke, dash, row, japanese, english) {
     var x = plotX(angle);
-    var y = 16 + row * 16;
-    addSvg(curvesPlot, "line", { x1: x, y1: y + 4, x2: x, y2: plotBottom, stroke: stroke,
-                                 "stroke-width": 1.5, "stroke-dasharray": dash });
+    var lines = twoLines ? 2 : 1;
+    var y = rowHeight * (1 + row * lines);
+    addSvg(curvesPlot, "line", { x1: x, y1: y + rowHeight * (lines - 1) + 4, x2: x,
+                                 y2: plotBottom, stroke: stroke, "stroke-width": 1.5,
+                                 "stroke-dasharray": dash });
     var left = x < (plotLeft + plotRight) / 2;
-    addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y, "text-anchor": left ? "start" : "end",
-                           fill: stroke }, japanese, english);
+    var label = addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y,
+                                       "text-anchor": left ? "start" : "end", fill: stroke },
+                         japanese, english);
+    if (twoLines) {
+        label.lastChild.setAttribute("x", left ? x + 4 : x - 4);
+        label.lastChild.setAttribute("dy", rowHeight);
+    }
+    var width = label.getBBox().width;
+    var at = left ? Math.min(x + 4, plotWidth - width - 2) : Math.max(x - 4, width + 2);
+    label.setAttribute("x", at);
+    if (twoLines) {
+        label.lastChild.setAttribute("x", at);
+    }
 }
 
 // Where the program's picture shows total reflection from, {ja, en}, when
@@ -120,10 +158,24 @@ function totalFrom(special) {
     return { ja: special.total_from + "° から", en: "from " + special.total_from + "°" };
 }
 
+// A label in the total reflection range, which starts at x from, on a plate
+// of the range's colour, kept inside the plot.
+function bandLabel(from, y, japanese, english) {
+    var label = addLabel(curvesPlot, { x: (from + plotRight) / 2, y: y, "text-anchor": "middle",
+                                       fill: "#f0d060" }, japanese, english);
+    var box = label.getBBox();
+    var shift = Math.min(0, plotRight - 2 - (box.x + box.width));
+    label.setAttribute("x", (from + plotRight) / 2 + shift);
+    curvesPlot.insertBefore(addSvg(curvesPlot, "rect", {
+        x: box.x + shift - 3, y: box.y - 1, width: box.width + 6, height: box.height + 2,
+        fill: "#2a2810" }), label);
+}
+
 // Draws the plot of a state: axes and their names, the total reflection
 // range, the three curves, the marked angles and the legend.
 function drawPlot(s) {
-    var made = s.values.en + " " + s.mode;
+    fitPlot();
+    var made = s.values.en + " " + s.mode + " " + plotWidth + " " + plotTop + " " + plotBottom;
     if (made !== curvesMadeFor) {
         curvePoints = makeCurves(s.values.en, s.mode);
         curvesMadeFor = made;
@@ -136,48 +188,65 @@ function drawPlot(s) {
         var from = plotX(special.critical_value);
         addSvg(curvesPlot, "rect", { x: from, y: plotTop, width: plotRight - from,
                                      height: plotBottom - plotTop, fill: "#2a2810" });
-        addLabel(curvesPlot, { x: (from + plotRight) / 2, y: plotTop + 40,
-                               "text-anchor": "middle", fill: "#f0d060" },
-                 "全反射", "total reflection");
-        var shownFrom = totalFrom(special);
-        if (shownFrom !== null) {
-            addLabel(curvesPlot, { x: (from + plotRight) / 2, y: plotTop + 56,
-                                   "text-anchor": "middle", fill: "#f0d060" },
-                     shownFrom.ja, shownFrom.en);
-        }
     }
     var a, r;
     for (a = 0; a <= 90; a += 10) {
         addSvg(curvesPlot, "line", { x1: plotX(a), y1: plotTop, x2: plotX(a), y2: plotBottom,
                                      stroke: a === 0 ? "#999" : "#333" });
-        addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + 15, "text-anchor": "middle" },
-               String(a));
+        addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + Math.round(1.2 * plotFont),
+                                     "text-anchor": "middle" }, String(a));
     }
     for (r = 0; r <= 100; r += 20) {
         addSvg(curvesPlot, "line", { x1: plotLeft, y1: plotY(r / 100), x2: plotRight,
                                      y2: plotY(r / 100), stroke: r === 0 ? "#999" : "#333" });
-        addSvg(curvesPlot, "text", { x: plotLeft - 5, y: plotY(r / 100) + 4,
+        addSvg(curvesPlot, "text", { x: plotLeft - Math.round(0.3 * plotFont),
+                                     y: plotY(r / 100) + Math.round(0.35 * plotFont),
                                      "text-anchor": "end" }, String(r));
     }
-    addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2, y: plotBottom + 35,
-                           "text-anchor": "middle" }, "入射角 (°)", "angle of incidence");
+    // NOTE: the total reflection labels come after the grid, on a plate of
+    // the range's colour, so that no grid line runs through their text.
+    if (special.critical !== null) {
+        bandLabel(from, plotTop + 2.5 * plotFont, "全反射", "total reflection");
+        var shownFrom = totalFrom(special);
+        if (shownFrom !== null) {
+            bandLabel(from, plotTop + 4 * plotFont, shownFrom.ja, shownFrom.en);
+        }
+    }
+    addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2,
+                           y: plotBottom + Math.round(2.5 * plotFont), "text-anchor": "middle" },
+             "入射角 (°)", "angle of incidence");
     addLabel(curvesPlot, { x: 0, y: 0, "text-anchor": "middle",
-                           transform: "translate(16 " + (plotTop + plotBottom) / 2 + ") rotate(-90)" },
+                           transform: "translate(" + Math.round(1.1 * plotFont) + " " +
+                                      (plotTop + plotBottom) / 2 + ") rotate(-90)" },
              "反射率 (%)", "reflectance");
     var names = { rs: ["R⊥", "(s)"], rp: ["R∥", "(p)"], mean: ["平均", "mean"] };
     var legendX = plotLeft;
+    var legendY = plotBottom + Math.round(3.9 * plotFont);
     for (var line in lineStyles) {
         var style = lineStyles[line];
         addSvg(curvesPlot, "polyline", { points: curvePoints[line], fill: "none",
                                          stroke: style.stroke, "stroke-width": style.width,
                                          "stroke-dasharray": style.dash,
                                          "stroke-linejoin": "round" });
-        addSvg(curvesPlot, "line", { x1: legendX, y1: 322, x2: legendX + 28, y2: 322,
-                                     stroke: style.stroke, "stroke-width": style.width,
-                                     "stroke-dasharray": style.dash });
-        addLabel(curvesPlot, { x: legendX + 34, y: 326 }, names[line][0], names[line][1]);
-        legendX += 130;
+        var key = addLabel(curvesPlot, { x: legendX + 34, y: legendY }, names[line][0],
+                           names[line][1]);
+        var keyWidth = 34 + key.getBBox().width;
+        // An entry that would pass the plot's right edge starts a new row.
+        if (legendX > plotLeft && legendX + keyWidth > plotWidth) {
+            legendX = plotLeft;
+            legendY += rowHeight;
+            key.setAttribute("x", legendX + 34);
+            key.setAttribute("y", legendY);
+        }
+        curvesPlot.insertBefore(addSvg(curvesPlot, "line", {
+            x1: legendX, y1: legendY - 0.3 * plotFont,
+            x2: legendX + 28, y2: legendY - 0.3 * plotFont,
+            stroke: style.stroke, "stroke-width": style.width,
+            "stroke-dasharray": style.dash }), key);
+        legendX += keyWidth + plotFont * 1.5;
     }
+    curvesPlot.setAttribute("viewBox", "0 0 " + plotWidth + " " +
+                            Math.round(legendY + 0.6 * plotFont));
     markAngle(s.values.th, "#ff5252", "none", 0, "入射角 " + s.angle + "°", "angle of incidence");
     if (special.brewster !== null) {
         markAngle(special.brewster_value, "#81c784", "6 3", 1,
@@ -264,5 +333,25 @@ curvesButton.addEventListener("click", function () {
     curvesPanel.hidden = !open;
     curvesButton.setAttribute("aria-expanded", open ? "true" : "false");
     document.body.classList.toggle("curves-open", open);
+    drawCurves(state());
+});
+
+// The plot is fitted again to a window of another size, and to the page
+// when it is printed.
+window.addEventListener("resize", function () {
+    drawCurves(state());
+});
+if (window.matchMedia) {
+    var printing = window.matchMedia("print");
+    var printed = function () {
+        drawCurves(state());
+    };
+    if (printing.addEventListener) {
+        printing.addEventListener("change", printed);
+    } else if (printing.addListener) {
+        printing.addListener(printed);
+    }
+}
+window.addEventListener("beforeprint", function () {
     drawCurves(state());
 });

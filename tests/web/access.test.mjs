@@ -9,7 +9,7 @@
 // bridge's numbers and is announced once after the keys rest; the ended
 // notice is an alert and has the focus; keys are large enough and far
 // enough apart for a finger; the text follows the user's font size, and at
-// 200 % zoom the picture shrinks and nothing scrolls sideways.
+// 200 % zoom the picture keeps its size and nothing scrolls sideways.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test access.test.mjs
 //
@@ -421,7 +421,7 @@ describe('touch, text size and zoom', () => {
     });
   }
 
-  it('at 200 % zoom the picture shrinks and the text reflows, never sideways', async () => {
+  it('at 200 % zoom the picture keeps its size and the text reflows, never sideways', async () => {
     const tab = await opened();
     // Zoom by 2 is the same window in CSS pixels of twice the size.
     const WINDOWS = [
@@ -436,8 +436,9 @@ describe('touch, text size and zoom', () => {
       seen.push(await layout(tab.page));
     }
     const [normal, zoomed, narrow] = seen;
-    assert.ok(zoomed.picture < normal.picture, `${zoomed.picture} against ${normal.picture}`);
-    assert.ok(zoomed.picture > 0);
+    // Zoomed, the picture takes the window's height (the page scrolls on to
+    // the readout), no smaller in device pixels than beside the controls.
+    assert.ok(zoomed.picture >= normal.picture, `${zoomed.picture} against ${normal.picture}`);
     assert.equal(zoomed.text, normal.text * 2);
     for (const layout of seen) {
       assert.equal(layout.sideways, false);
