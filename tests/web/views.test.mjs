@@ -242,40 +242,44 @@ describe('the labels', () => {
 
   // The layer's frame coordinates on the screen must be the canvas's
   // picture's: its corners and the point of incidence, where the canvas
-  // shows them, contained in its box with its proportions.
+  // shows them, contained in its box with its proportions; at each size, and
+  // after the window changed from one to the other.
   const sizes = [{ width: 1280, height: 720 }, { width: 390, height: 844 }];
-  for (const size of sizes) {
+  async function checkPlace(page, what) {
+    await settle(page);
+    await new Promise((r) => setTimeout(r, 200));
+    const place = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const scale = Math.min(box.width / 800, box.height / 600);
+      const left = box.left + (box.width - 800 * scale) / 2;
+      const top = box.top + (box.height - 600 * scale) / 2;
+      const m = document.getElementById('labels-layer').getScreenCTM();
+      const out = [];
+      for (const [x, y] of [[0, 0], [800, 600], [400, 300]]) {
+        out.push([m.a * x + m.c * y + m.e - (left + x * scale),
+                  m.b * x + m.d * y + m.f - (top + y * scale)]);
+      }
+      const normal = document.querySelector('#labels-layer .normal').getBoundingClientRect();
+      out.push([normal.left + normal.width / 2 - (left + 400 * scale), 0]);
+      return { out, scale };
+    });
+    assert.ok(place.scale > 0.3, `${what}: scale ${place.scale}`);
+    for (const [dx, dy] of place.out) {
+      assert.ok(Math.abs(dx) < 0.5 && Math.abs(dy) < 0.5, `${what}: ${JSON.stringify(place)}`);
+    }
+  }
+  for (const [first, second] of [sizes, [...sizes].reverse()]) {
     for (const curves of [false, true]) {
-      it(`lie on the picture at ${size.width} x ${size.height}${curves ? ', curves open' : ''}`,
-        async () => {
-          const tab = await openedAt('#labels=1', size);
-          if (curves) {
-            await tab.page.click('#curves-button');
-            await settle(tab.page);
-            await new Promise((r) => setTimeout(r, 200));
-          }
-          const place = await tab.page.evaluate(() => {
-            const canvas = document.getElementById('canvas');
-            const box = canvas.getBoundingClientRect();
-            const scale = Math.min(box.width / 800, box.height / 600);
-            const left = box.left + (box.width - 800 * scale) / 2;
-            const top = box.top + (box.height - 600 * scale) / 2;
-            const m = document.getElementById('labels-layer').getScreenCTM();
-            const out = [];
-            for (const [x, y] of [[0, 0], [800, 600], [400, 300]]) {
-              out.push([m.a * x + m.c * y + m.e - (left + x * scale),
-                        m.b * x + m.d * y + m.f - (top + y * scale)]);
-            }
-            const normal = document.querySelector('#labels-layer .normal').getBoundingClientRect();
-            out.push([normal.left + normal.width / 2 - (left + 400 * scale), 0]);
-            return { out, scale };
-          });
-          assert.ok(place.scale > 0.3, `scale ${place.scale}`);
-          for (const [dx, dy] of place.out) {
-            assert.ok(Math.abs(dx) < 0.5 && Math.abs(dy) < 0.5, JSON.stringify(place));
-          }
-          await closeClean(tab);
-        });
+      it(`lie on the picture at ${first.width} x ${first.height}, then ${second.width} x ` +
+         `${second.height}${curves ? ', curves open' : ''}`, async () => {
+        const tab = await openedAt('#labels=1', first);
+        if (curves) await tab.page.click('#curves-button');
+        await checkPlace(tab.page, `${first.width} x ${first.height}`);
+        await tab.page.setViewport(second);
+        await checkPlace(tab.page, `then ${second.width} x ${second.height}`);
+        await closeClean(tab);
+      });
     }
   }
 
