@@ -109,12 +109,16 @@ function drawLabels(s) {
 
 // Lays the layer exactly over the canvas's box; its viewBox, scaled as the
 // canvas's object-fit scales the frame, puts the frame's pixels under it.
+// NOTE: from the boxes on the screen rather than offsetLeft and the like,
+// which are whole pixels: the canvas's box may start between two.
 function placeLabels() {
     var style = labelsLayer.style;
-    var left = labelsCanvas.offsetLeft + "px";
-    var top = labelsCanvas.offsetTop + "px";
-    var width = labelsCanvas.offsetWidth + "px";
-    var height = labelsCanvas.offsetHeight + "px";
+    var box = labelsCanvas.getBoundingClientRect();
+    var room = labelsCanvas.offsetParent.getBoundingClientRect();
+    var left = (box.left - room.left) + "px";
+    var top = (box.top - room.top) + "px";
+    var width = box.width + "px";
+    var height = box.height + "px";
     if (style.left !== left || style.top !== top || style.width !== width ||
         style.height !== height) {
         style.left = left;
