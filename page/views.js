@@ -11,7 +11,7 @@
 // from its angles th and th1.
 //
 // Depends on: page.js (state, listen), controls.js (follow), page.html (the
-// switches, the layer #labels and the filter #projector-curve).
+// switches, the layer #labels-layer and the filter #projector-curve).
 
 var labelsSwitch = document.getElementById("labels");
 var projectorSwitch = document.getElementById("projector");
