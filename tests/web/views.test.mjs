@@ -285,12 +285,14 @@ describe('the labels', () => {
 
   // The saved picture (its blob, kept as the page makes it) against the
   // canvas's pixels: with the labels, differing only inside their shapes'
-  // boxes and there in many pixels; without them, the same.
+  // boxes and there in many pixels; without them, the same, the projector
+  // view on or not.
   for (const labels of [true, false]) {
-    it(`are ${labels ? '' : 'not '}drawn into the saved picture${labels ? ', only there' : ''}`,
+    it(labels ? 'are drawn into the saved picture, only there' :
+      'are not drawn into the saved picture, nor is the projector curve',
       async () => {
         const tab = await openedAt(labels ? '#n=1.50&angle=30.0&mode=1&labels=1' :
-          '#n=1.50&angle=30.0&mode=1', undefined, () => {
+          '#n=1.50&angle=30.0&mode=1&view=projector', undefined, () => {
           const make = URL.createObjectURL;
           URL.createObjectURL = (blob) => {
             window.savedBlob = blob;
