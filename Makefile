@@ -125,6 +125,7 @@ web-modules: test-packages
 # at the start, and with the reflectance curves open.
 web-screenshot: web web-modules
 	node tests/web/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
+	node tests/web/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

@@ -22,6 +22,8 @@ namespace page {
 static char text[text_size];
 
 // The optics of a setting, as JSON text.
+// "reflected" and "refracted" are the shares of unpolarised light each ray
+// carries, in percent, as the page's labels print them.
 // NOTE: the formats are the panel's ("%5.2f", "%5.1f") without the field
 // width, so that the page shows the panel's digits; %.17g gives each double
 // back exactly.
@@ -38,9 +40,11 @@ const char *describe(double en, double th, int mn) {
     }
     std::snprintf(text, sizeof text,
                   "{\"n\": \"%.2f\", \"angle\": \"%.1f\", \"mode\": %d, \"refraction\": \"%.1f\", "
-                  "\"total\": %s, \"rs\": \"%.1f\", \"rp\": \"%.1f\", \"values\": {\"en\": %.17g, "
+                  "\"total\": %s, \"rs\": \"%.1f\", \"rp\": \"%.1f\", \"reflected\": \"%.1f\", "
+                  "\"refracted\": \"%.1f\", \"values\": {\"en\": %.17g, "
                   "\"th\": %.17g, \"th1\": %.17g, \"Rs\": %.17g, \"Rp\": %.17g, \"R\": %.17g}}",
-                  en, th, mn, o.th1, o.total ? "true" : "false", Rs * 100, Rp * 100, en, th, o.th1,
+                  en, th, mn, o.th1, o.total ? "true" : "false", Rs * 100, Rp * 100, R * 100,
+                  (1 - R) * 100, en, th, o.th1,
                   Rs, Rp, R);
     return text;
 }

@@ -1,5 +1,6 @@
 // link.js: the state in the page's address, in its fragment:
-// #n=1.50&angle=56.3&mode=1. A page opened with such a fragment (or given
+// #n=1.50&angle=56.3&mode=1, and the views that are on (&labels=1,
+// &view=projector: page/views.js). A page opened with such a fragment (or given
 // one while open) is brought to that state through the program's keys; the
 // fragment then follows the state, replacing the history entry rather than
 // adding one, so that the address is always a link to the picture shown.
@@ -7,7 +8,7 @@
 // picture naming the part that is not; empty parts are no parts.
 //
 // Depends on: page.js (listen, deliver, state), controls.js (follow, reach,
-// readValue, showMessage).
+// readValue, showMessage), views.js (takeViewPart, viewsFragment).
 
 var linkMessage = document.getElementById("link-message");
 var linkStarted = false;
@@ -32,10 +33,12 @@ function partAsTyped(part) {
 }
 
 // What a fragment asks for: {wanted: {n, angle, mode}, each only if named,
-// refused: the parts that are not one of them with a good value}. Empty
+// views: its parts naming a view, refused: the parts that are none of these
+// with a good value}. Empty
 // parts ("#n=1.50&" or "&&") are no parts.
 function readFragment(fragment) {
     var wanted = {};
+    var views = [];
     var refused = [];
     var parts = fragment.replace(/^#/, "").split("&");
     for (var i = 0; i < parts.length; i++) {
@@ -48,6 +51,10 @@ function readFragment(fragment) {
             refused.push(parts[i]);
         } else if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
             wanted.mode = pair[1];
+        } else if ((name === "labels" && pair[1] === "1") ||
+                   (name === "view" && pair[1] === "projector")) {
+            wanted[name] = pair[1];
+            views.push(pair);
         } else if (name === "n" || name === "angle") {
             var read = readValue(name, pair[1]);
             if (read.problem) {
@@ -59,7 +66,7 @@ function readFragment(fragment) {
             refused.push(parts[i]);
         }
     }
-    return { wanted: wanted, refused: refused };
+    return { wanted: wanted, views: views, refused: refused };
 }
 
 // Brings the program to the state a fragment asks for, through its keys;
@@ -80,6 +87,9 @@ function takeFragment(fragment) {
         return;
     }
     showMessage(linkMessage, "", "");
+    for (var i = 0; i < read.views.length; i++) {
+        takeViewPart(read.views[i][0], read.views[i][1]);
+    }
     if (wanted.mode) {
         deliver(wanted.mode);
     }
@@ -91,9 +101,9 @@ function takeFragment(fragment) {
     }
 }
 
-// The fragment of a state, with the panel's digits.
+// The fragment of a state, with the panel's digits, and the views on.
 function fragmentOf(s) {
-    return "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    return "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode + viewsFragment();
 }
 
 // Puts the current state in the address, replacing its history entry.

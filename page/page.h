@@ -17,10 +17,12 @@ const int text_size = 1024;
 
 // The optics of a setting as JSON text in a fixed buffer, valid until the
 // next call: {"n": "1.33", "angle": "45.0", "mode": 1, "refraction": "32.1",
-// "total": false, "rs": "5.2", "rp": "0.3", "values": {"en": ..., "th": ...,
+// "total": false, "rs": "5.2", "rp": "0.3", "reflected": "2.8", "refracted":
+// "97.2", "values": {"en": ..., "th": ...,
 // "th1": ..., "Rs": ..., "Rp": ..., "R": ...}}. The quoted numbers have the
 // panel's formats without its padding (n with two decimals, angles and
-// reflectances in percent with one); "values" has the same numbers in full,
+// reflectances in percent with one; "reflected" and "refracted" are the
+// shares of unpolarised light, R and 100 - R percent, in the same format); "values" has the same numbers in full,
 // the reflectances as fractions (rs squared, rp squared, and R, their mean:
 // the reflectance for unpolarised light). The text is null
 // where the optics has no number (at 0 degrees the coefficients are 0 / 0).

@@ -44,6 +44,33 @@ TEST(Bridge, StateHasThePanelsNumbers) {
     }
 }
 
+struct ShareCase {
+    double n, angle;
+    int mode;
+    const char *shares; // the reflected and refracted shares, percent
+};
+
+// The shares of unpolarised light the two rays carry, (R-perp + R-par) / 2
+// and the rest, with the panel's digits; all of it reflected in total
+// reflection.
+// REF: the Fresnel equations worked out in Python, independently of the
+// program: 2.75 % at 1.33, 45 degrees from the air; 89.08 % at 1.50, 41.8
+// degrees from the material; 1.06 % at 1.23, 10 degrees; 44.44 % at 5.00.
+TEST(Bridge, StateHasTheSharesOfTheLight) {
+    const ShareCase cases[] = {
+        {1.33, 45.0, 1, "\"reflected\": \"2.8\", \"refracted\": \"97.2\""},
+        {1.50, 41.8, 2, "\"reflected\": \"89.1\", \"refracted\": \"10.9\""},
+        {1.50, 72.3, 2, "\"reflected\": \"100.0\", \"refracted\": \"0.0\""},
+        {1.23, 10.0, 1, "\"reflected\": \"1.1\", \"refracted\": \"98.9\""},
+        {5.00, 0.1, 1, "\"reflected\": \"44.4\", \"refracted\": \"55.6\""},
+    };
+    for (const ShareCase &c : cases) {
+        reach(c.n, c.angle, c.mode);
+        std::string text = page_state();
+        EXPECT_NE(text.find(c.shares), std::string::npos) << text;
+    }
+}
+
 // Any setting, the program's own state untouched; null where the optics has
 // no number.
 TEST(Bridge, OpticsOfAnySetting) {

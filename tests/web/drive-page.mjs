@@ -249,3 +249,31 @@ export function pageTakeRecords() {
     requests: (window.pageRequests || []).splice(0),
   };
 }
+
+// The views of the picture as the page shows them: whether each switch is
+// on, the labels' texts, whether the labels' layer, shown, puts the frame's
+// corners within half a CSS pixel of where the canvas shows them (null when
+// not shown), and whether the canvas is shown through a filter.
+export function pageViews() {
+  const canvas = document.getElementById('canvas');
+  const layer = document.getElementById('labels-layer');
+  const box = canvas.getBoundingClientRect();
+  const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
+  const left = box.left + (box.width - canvas.width * scale) / 2;
+  const top = box.top + (box.height - canvas.height * scale) / 2;
+  const m = layer.getScreenCTM();
+  let off = 0;
+  for (const [x, y] of [[0, 0], [800, 600], [400, 300]]) {
+    off = Math.max(off, Math.abs(m.a * x + m.c * y + m.e - (left + x * scale)),
+                   Math.abs(m.b * x + m.d * y + m.f - (top + y * scale)));
+  }
+  const shown = !layer.hasAttribute('hidden') && layer.getBoundingClientRect().width > 0;
+  return {
+    labels: document.getElementById('labels').checked,
+    shown,
+    texts: Array.from(layer.querySelectorAll('text'), (t) => t.textContent),
+    aligned: shown ? off < 0.5 : null,
+    projector: document.getElementById('projector').checked,
+    filtered: getComputedStyle(canvas).filter !== 'none',
+  };
+}

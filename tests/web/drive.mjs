@@ -26,7 +26,7 @@
 import {
   pageAttribute, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh, pageHash,
   pageInputs, pageInputsAbove, pageKeysAtOnce, pageMisbehave, pagePoint, pageReadOther,
-  pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue,
+  pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue, pageViews,
 } from './drive-page.mjs';
 import { pageFocus } from './drive-page.mjs';
 
@@ -116,6 +116,8 @@ export async function driven(raw) {
       raw.evaluate(pageTextOnce, { place, not: was, limit: WAIT / 2 }),
     // The curves panel's table rows and plot texts.
     curves: () => raw.evaluate(pageCurves),
+    // The views of the picture: switches, labels and filter.
+    views: () => raw.evaluate(pageViews),
     // Tries to read another file (a file: address) from the page.
     readOther: (url) => raw.evaluate(pageReadOther, url),
     // Makes an uncaught error, an unhandled rejection and a console error.

@@ -382,4 +382,44 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     await tab.close();
     for (const stray of strays) assert.match(errors, stray);
   });
+  // The labelled angles and the projector view, as chromium shows them:
+  // from a link with both, and by their switches, which the address follows.
+  describe('the views', () => {
+    const fragment = '#n=1.50&angle=30.0&mode=2&labels=1&view=projector';
+    it('a link with both views shows chromium\'s labels on the picture and its filter',
+      async () => {
+        const look = async (driver) => {
+          const tab = await driver.open(PAGE, fragment);
+          const seen = { hash: await tab.frameHash(), views: await tab.views() };
+          await closeClean(tab);
+          return seen;
+        };
+        const want = await look(reference);
+        assert.deepEqual(want.views.texts, ['θ₁ 30.0°', 'θ₁ 30.0°', '5.5%', 'θ₂ 48.6°', '94.5%']);
+        assert.deepEqual(want.views, { labels: true, shown: true, texts: want.views.texts,
+                                       aligned: true, projector: true, filtered: true });
+        assert.deepEqual(await look(engine), want);
+      });
+
+    it('the switches turn each view on and off, and the address follows', async () => {
+      const tab = await engine.open(PAGE);
+      const off = { labels: false, shown: false, texts: [], aligned: null, projector: false,
+                    filtered: false };
+      assert.deepEqual(await tab.views(), off);
+      await tab.clickOn('#labels');
+      await tab.clickOn('#projector');
+      const both = '#n=1.33&angle=45.0&mode=1&labels=1&view=projector';
+      assert.equal(await tab.textOnce('location.hash', both), both);
+      const on = await tab.views();
+      assert.deepEqual([on.labels, on.shown, on.aligned, on.projector, on.filtered],
+        [true, true, true, true, true]);
+      assert.equal(on.texts[0], 'θ₁ 45.0°');
+      await tab.clickOn('#labels');
+      await tab.clickOn('#projector');
+      const none = '#n=1.33&angle=45.0&mode=1';
+      assert.equal(await tab.textOnce('location.hash', none), none);
+      assert.deepEqual(await tab.views(), off);
+      await closeClean(tab);
+    });
+  });
 });
