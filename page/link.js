@@ -1,5 +1,6 @@
 // link.js: the state in the page's address, in its fragment:
-// #n=1.50&angle=56.3&mode=1. A page opened with such a fragment (or given
+// #n=1.50&angle=56.3&mode=1, with &predict=1 and &sound=1 for the lesson's
+// views that are on (page/predict.js, sound.js). A page opened with such a fragment (or given
 // one while open) is brought to that state through the program's keys; the
 // fragment then follows the state, replacing the history entry rather than
 // adding one, so that the address is always a link to the picture shown.
@@ -18,6 +19,10 @@ var linkFollowing = false;
 // times in 30 seconds), and a held key changes the state 25 times a second.
 var linkDelay = 400;
 var linkTimer = 0;
+
+// The views a link can turn on: the names of their switches
+// (input name="predict" and so on), each as "&name=1".
+var linkViews = ["predict", "sound"];
 
 // A fragment's part as it was typed, for a message: escapes decoded where
 // they can be, and a long part cut short.
@@ -46,6 +51,8 @@ function readFragment(fragment) {
         var name = pair[0];
         if (pair.length !== 2 || wanted.hasOwnProperty(name)) {
             refused.push(parts[i]);
+        } else if (linkViews.indexOf(name) >= 0 && pair[1] === "1") {
+            wanted[name] = true;
         } else if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
             wanted.mode = pair[1];
         } else if (name === "n" || name === "angle") {
@@ -73,10 +80,11 @@ function takeFragment(fragment) {
         showMessage(linkMessage,
                     "アドレスの # のあとの「" + parts.join("」「") +
                     "」が正しくないため、状態を使いませんでした" +
-                    "(n は 1.01 から 5.00、angle は 0.1 から 89.9、mode は 1 か 2)。",
+                    "(n は 1.01 から 5.00、angle は 0.1 から 89.9、mode は 1 か 2、" +
+                    "predict と sound は 1)。",
                     "The state after # in the address was not used, as \"" +
                     parts.join("\", \"") + "\" is not right: n must be from 1.01 to 5.00, " +
-                    "angle from 0.1 to 89.9, mode 1 or 2.");
+                    "angle from 0.1 to 89.9, mode 1 or 2, predict and sound 1.");
         return;
     }
     showMessage(linkMessage, "", "");
@@ -89,11 +97,25 @@ function takeFragment(fragment) {
     if (wanted.angle !== undefined) {
         reach("angle", wanted.angle);
     }
+    for (var i = 0; i < linkViews.length; i++) {
+        var view = document.querySelector('input[name="' + linkViews[i] + '"]');
+        if (wanted[linkViews[i]] && view !== null && !view.checked) {
+            view.checked = true;
+            view.dispatchEvent(new Event("change"));
+        }
+    }
 }
 
 // The fragment of a state, with the panel's digits.
 function fragmentOf(s) {
-    return "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    var fragment = "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    for (var i = 0; i < linkViews.length; i++) {
+        var view = document.querySelector('input[name="' + linkViews[i] + '"]');
+        if (view !== null && view.checked) {
+            fragment += "&" + linkViews[i] + "=1";
+        }
+    }
+    return fragment;
 }
 
 // Puts the current state in the address, replacing its history entry.
