@@ -8,7 +8,7 @@
 // The difference is the program's printed refraction angle (state(): the
 // panel's digits) less the prediction; nothing here computes any optics.
 //
-// Depends on: page.js (state), controls.js (follow), curves.js
+// Depends on: page.js (state), controls.js (canvas, follow), curves.js
 // (curvesButton, curvesPanel), link.js (writeFragment).
 
 var predictSwitch = document.getElementById("predict");
@@ -39,10 +39,33 @@ function writeBoth(element, text) {
     element.replaceChildren(document.createTextNode(text.ja + " "), en);
 }
 
+// Puts the cover's frame on the canvas's box, at every animation frame while
+// it is shown (the box changes with the window and the page's layout).
+var coverShown = "";
+function placeCover() {
+    if (predictFrame.hidden) {
+        return;
+    }
+    var box = canvas.getBoundingClientRect();
+    var room = predictFrame.offsetParent.getBoundingClientRect();
+    var place = [box.left - room.left, box.top - room.top, box.width, box.height];
+    if (place.join() !== coverShown) {
+        coverShown = place.join();
+        predictFrame.style.left = place[0] + "px";
+        predictFrame.style.top = place[1] + "px";
+        predictFrame.style.width = place[2] + "px";
+        predictFrame.style.height = place[3] + "px";
+    }
+    requestAnimationFrame(placeCover);
+}
+
 // Hides the results of a state (s may be null) and shows its settings.
 function hideResults(s) {
     document.body.classList.add("predicting");
-    predictFrame.hidden = false;
+    if (predictFrame.hidden) {
+        predictFrame.hidden = false;
+        placeCover();
+    }
     predictResult.textContent = "";
     if (!curvesPanel.hidden) {
         curvesButton.click();
