@@ -158,6 +158,28 @@ const char *angles(double en, int mn) {
     return text;
 }
 
+// One row of the worksheet's table of a setting, as CSV text: angle of
+// incidence, angle of refraction (empty in total reflection), R perpendicular,
+// R parallel and their mean, the angles in degrees and the reflectances in
+// percent, each to two decimals; empty where the optics has no number.
+const char *row(double en, double th, int mn) {
+    optics::Optics o = optics::refract(en, th, mn);
+    double Rs = o.rs * o.rs;
+    double Rp = o.rp * o.rp;
+    double R = (Rs + Rp) / 2;
+    if (!std::isfinite(th) || !std::isfinite(o.th1) || !std::isfinite(Rs) || !std::isfinite(Rp)) {
+        text[0] = '\0';
+        return text;
+    }
+    char refraction[32] = "";
+    if (!o.total) {
+        std::snprintf(refraction, sizeof refraction, "%.2f", o.th1);
+    }
+    std::snprintf(text, sizeof text, "%.2f,%s,%.2f,%.2f,%.2f", th, refraction, Rs * 100, Rp * 100,
+                  R * 100);
+    return text;
+}
+
 } // namespace page
 
 // The current settings, as the keys left them.
@@ -174,4 +196,9 @@ const char *page_optics(double n, double angle, int mode) {
 // reflection of any setting.
 const char *page_angles(double n, int mode) {
     return page::angles(n, mode);
+}
+
+// One row of the worksheet's table of any setting.
+const char *page_row(double n, double angle, int mode) {
+    return page::row(n, angle, mode);
 }

@@ -1,6 +1,7 @@
 // link.js: the state in the page's address, in its fragment:
 // #n=1.50&angle=56.3&mode=1, and the views that are on (&labels=1,
-// &view=projector: page/views.js). A page opened with such a fragment (or given
+// &view=projector: page/views.js; &predict=1, &sound=1: predict.js, sound.js).
+// A page opened with such a fragment (or given
 // one while open) is brought to that state through the program's keys; the
 // fragment then follows the state, replacing the history entry rather than
 // adding one, so that the address is always a link to the picture shown.
@@ -8,7 +9,8 @@
 // picture naming the part that is not; empty parts are no parts.
 //
 // Depends on: page.js (listen, deliver, state), controls.js (follow, reach,
-// readValue, showMessage), views.js (takeViewPart, viewsFragment).
+// readValue, showMessage), and the views' switches (page/views.js,
+// predict.js, sound.js).
 
 var linkMessage = document.getElementById("link-message");
 var linkStarted = false;
@@ -19,6 +21,31 @@ var linkFollowing = false;
 // times in 30 seconds), and a held key changes the state 25 times a second.
 var linkDelay = 400;
 var linkTimer = 0;
+
+// The views a link can turn on: its part for each, and the name of the
+// view's switch (input type="checkbox"), which the view's own script
+// follows.
+var linkViews = [
+    { part: "labels", value: "1", name: "labels" },
+    { part: "view", value: "projector", name: "projector" },
+    { part: "predict", value: "1", name: "predict" },
+    { part: "sound", value: "1", name: "sound" }
+];
+
+// The switch of a view.
+function viewSwitch(view) {
+    return document.querySelector('input[name="' + view.name + '"]');
+}
+
+// The view a fragment's part turns on, or null.
+function viewOfPart(name, value) {
+    for (var i = 0; i < linkViews.length; i++) {
+        if (linkViews[i].part === name && linkViews[i].value === value) {
+            return linkViews[i];
+        }
+    }
+    return null;
+}
 
 // A fragment's part as it was typed, for a message: escapes decoded where
 // they can be, and a long part cut short.
@@ -33,9 +60,8 @@ function partAsTyped(part) {
 }
 
 // What a fragment asks for: {wanted: {n, angle, mode}, each only if named,
-// views: its parts naming a view, refused: the parts that are none of these
-// with a good value}. Empty
-// parts ("#n=1.50&" or "&&") are no parts.
+// views: the views it turns on, refused: the parts that are none of these
+// with a good value}. Empty parts ("#n=1.50&" or "&&") are no parts.
 function readFragment(fragment) {
     var wanted = {};
     var views = [];
@@ -47,14 +73,14 @@ function readFragment(fragment) {
         }
         var pair = parts[i].split("=");
         var name = pair[0];
+        var view = pair.length === 2 ? viewOfPart(name, pair[1]) : null;
         if (pair.length !== 2 || wanted.hasOwnProperty(name)) {
             refused.push(parts[i]);
+        } else if (view !== null) {
+            wanted[name] = pair[1];
+            views.push(view);
         } else if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
             wanted.mode = pair[1];
-        } else if ((name === "labels" && pair[1] === "1") ||
-                   (name === "view" && pair[1] === "projector")) {
-            wanted[name] = pair[1];
-            views.push(pair);
         } else if (name === "n" || name === "angle") {
             var read = readValue(name, pair[1]);
             if (read.problem) {
@@ -80,16 +106,15 @@ function takeFragment(fragment) {
         showMessage(linkMessage,
                     "アドレスの # のあとの「" + parts.join("」「") +
                     "」が正しくないため、状態を使いませんでした" +
-                    "(n は 1.01 から 5.00、angle は 0.1 から 89.9、mode は 1 か 2)。",
+                    "(n は 1.01 から 5.00、angle は 0.1 から 89.9、mode は 1 か 2、" +
+                    "labels、predict と sound は 1、view は projector)。",
                     "The state after # in the address was not used, as \"" +
                     parts.join("\", \"") + "\" is not right: n must be from 1.01 to 5.00, " +
-                    "angle from 0.1 to 89.9, mode 1 or 2.");
+                    "angle from 0.1 to 89.9, mode 1 or 2, labels, predict and sound 1, " +
+                    "view projector.");
         return;
     }
     showMessage(linkMessage, "", "");
-    for (var i = 0; i < read.views.length; i++) {
-        takeViewPart(read.views[i][0], read.views[i][1]);
-    }
     if (wanted.mode) {
         deliver(wanted.mode);
     }
@@ -99,11 +124,27 @@ function takeFragment(fragment) {
     if (wanted.angle !== undefined) {
         reach("angle", wanted.angle);
     }
+    // The views once the state is there, so that the address they write
+    // is the link's.
+    for (var i = 0; i < read.views.length; i++) {
+        var view = viewSwitch(read.views[i]);
+        if (!view.checked) {
+            view.checked = true;
+            view.dispatchEvent(new Event("change"));
+        }
+    }
 }
 
 // The fragment of a state, with the panel's digits, and the views on.
 function fragmentOf(s) {
-    return "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode + viewsFragment();
+    var fragment = "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    for (var i = 0; i < linkViews.length; i++) {
+        var view = linkViews[i];
+        if (viewSwitch(view).checked) {
+            fragment += "&" + view.part + "=" + view.value;
+        }
+    }
+    return fragment;
 }
 
 // Puts the current state in the address, replacing its history entry.

@@ -42,6 +42,13 @@ const char *describe(double en, double th, int mn);
 // "total_from" in direction 1); the text is null when en is not a number.
 const char *angles(double en, int mn);
 
+// One row of the worksheet's table (the page's CSV) of a setting, in the
+// same buffer: "45.00,32.12,5.23,0.27,2.75": the angle of incidence, the
+// angle of refraction (empty in total reflection: "72.30,,100.00,100.00,
+// 100.00"), R perpendicular, R parallel and their mean in percent, each
+// with two decimals; empty text where the optics has no number.
+const char *row(double en, double th, int mn);
+
 } // namespace page
 
 // The entry points the page's script calls (exported by the page build).
@@ -58,6 +65,10 @@ const char *page_optics(double n, double angle, int mode);
 // reflection of refractive index n and direction mode, as angles() gives
 // them.
 const char *page_angles(double n, int mode);
+
+// One row of the worksheet's table of refractive index n, angle of
+// incidence angle and direction mode, as row() gives it.
+const char *page_row(double n, double angle, int mode);
 }
 
 #endif

@@ -58,30 +58,32 @@ function addShape(tag, attributes, text) {
 }
 
 // An arc from the normal to angle degrees on a side, and its value beside
-// it, with its name (θ₁ or θ₂).
+// it, with its name (θ₁ or θ₂). The refraction angle is a result, which a
+// prediction hides (class result: page/predict.js).
 function addAngle(angle, side, name, value, kind) {
+    var result = kind === "refraction" ? " result" : "";
     var from = pointAt(0, arcRadius, side);
     var to = pointAt(angle, arcRadius, side);
     // NOTE: the arc turns clockwise on the screen (y down) from the upward
     // normal towards the right, and from the downward normal towards the left.
     var sweep = (angle > 0) === (side < 0) ? 1 : 0;
-    addShape("path", { "class": "arc", "data-angle": kind,
+    addShape("path", { "class": "arc" + result, "data-angle": kind,
                        d: "M " + from.x.toFixed(2) + " " + from.y.toFixed(2) + " A " + arcRadius +
                           " " + arcRadius + " 0 0 " + sweep + " " + to.x.toFixed(2) + " " +
                           to.y.toFixed(2) });
     var at = pointAt(angle / 2, angleRadius, side);
-    addShape("text", { "class": "value", "data-angle": kind, x: at.x.toFixed(2),
+    addShape("text", { "class": "value" + result, "data-angle": kind, x: at.x.toFixed(2),
                        y: (at.y + 6).toFixed(2), "text-anchor": angle < 0 ? "end" : "start" },
              name + " " + value + "°");
 }
 
-// The share of the light a ray carries, beside it on its right.
+// The share of the light a ray carries, beside it on its right: a result.
 function addShare(angle, side, value, kind) {
     var along = pointAt(angle, shareRadius, side);
     var a = angle * Math.PI / 180;
     var x = along.x + Math.cos(a) * shareOffset;
     var y = along.y - side * Math.sin(a) * shareOffset;
-    addShape("text", { "class": "share", "data-share": kind, x: x.toFixed(2),
+    addShape("text", { "class": "share result", "data-share": kind, x: x.toFixed(2),
                        y: (y + 6).toFixed(2), "text-anchor": "start" }, value + "%");
 }
 
@@ -139,28 +141,6 @@ function showLabels() {
 // Shows the picture through the projector's curve, or not, from its switch.
 function showProjector() {
     document.body.classList.toggle("projector", projectorSwitch.checked);
-}
-
-// The views a link asks for: labels=1 and view=projector; true when the
-// part was one of them.
-function takeViewPart(name, value) {
-    if (name === "labels" && value === "1") {
-        labelsSwitch.checked = true;
-        showLabels();
-        return true;
-    }
-    if (name === "view" && value === "projector") {
-        projectorSwitch.checked = true;
-        showProjector();
-        return true;
-    }
-    return false;
-}
-
-// The parts of a link for the views that are on.
-function viewsFragment() {
-    return (labelsSwitch.checked ? "&labels=1" : "") +
-        (projectorSwitch.checked ? "&view=projector" : "");
 }
 
 // A display asking for more contrast, or in forced colours, starts with the

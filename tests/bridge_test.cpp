@@ -204,5 +204,28 @@ TEST(Bridge, UnpolarisedReflectanceHasTheTextbookValues) {
     }
 }
 
+// The worksheet's rows against the textbook values above (to two decimals),
+// the refraction angle empty in total reflection.
+// REF: the values of UnpolarisedReflectanceHasTheTextbookValues; water at
+// 45 degrees refracts to arcsin(sin 45 / 1.33) = 32.12 degrees.
+TEST(Bridge, RowsOfTheWorksheet) {
+    struct RowCase {
+        double n, angle;
+        int mode;
+        const char *row;
+    };
+    const RowCase cases[] = {
+        {1.50, 45.0, 1, "45.00,28.13,9.20,0.85,5.02"},
+        {1.50, 30.0, 2, "30.00,48.59,10.58,0.46,5.52"},
+        {1.33, 45.0, 1, "45.00,32.12,5.23,0.27,2.75"},
+        {1.50, 0.1, 1, "0.10,0.07,4.00,4.00,4.00"},
+        {1.50, 72.3, 2, "72.30,,100.00,100.00,100.00"},
+    };
+    for (const RowCase &c : cases) {
+        EXPECT_STREQ(page_row(c.n, c.angle, c.mode), c.row) << c.n << " " << c.angle;
+    }
+    EXPECT_STREQ(page_row(1.50, std::nan(""), 1), "");
+}
+
 } // namespace
 

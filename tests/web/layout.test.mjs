@@ -58,7 +58,9 @@ function pictureBox(page) {
 // read back in a blank tab: for each column and each row the brightest red
 // value, and how many pixels are neither near black nor near white.
 async function shot(page, box) {
-  const png = await page.screenshot({ clip: box, encoding: 'base64' });
+  // NOTE: a capture beyond the window would make the window as tall as the
+  // page for the shot, and the picture with it.
+  const png = await page.screenshot({ clip: box, encoding: 'base64', captureBeyondViewport: false });
   const reader = await chromium.browser.newPage();
   try {
     return await reader.evaluate(async (png) => {
