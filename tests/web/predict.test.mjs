@@ -169,6 +169,30 @@ describe('predict, then reveal', () => {
     }
   });
 
+  // The labels over the picture keep the settings (the normal, θ₁ twice)
+  // and hide the results (θ₂, the shares of the light) until reveal.
+  it('the labels give only the settings while predicting', async () => {
+    const tab = await openAt('#n=1.50&angle=40.0&mode=1&labels=1&predict=1');
+    const { page } = tab;
+    const labels = () => page.$$eval('#labels-layer [data-angle], #labels-layer [data-share]',
+      (shapes) => shapes.map((e) => (e.getAttribute('data-angle') || e.getAttribute('data-share')) +
+        (e.getClientRects().length > 0 && getComputedStyle(e).display !== 'none' ? ' shown' : ' hidden')));
+    const before = await labels();
+    for (const setting of ['incidence shown', 'reflection shown']) assert.ok(before.includes(setting), setting);
+    for (const result of ['refraction', 'reflected', 'refracted']) {
+      assert.ok(before.includes(result + ' hidden'), `${result} while predicting: ${before}`);
+    }
+    const heard = await axText(page);
+    for (const result of ['25.4', '4.6%', '95.4%']) assert.ok(!heard.includes(result), `${result} heard`);
+    await page.type('#prediction', '25');
+    await page.click('#reveal');
+    const after = await labels();
+    for (const result of ['refraction', 'reflected', 'refracted']) {
+      assert.ok(after.includes(result + ' shown'), `${result} after reveal: ${after}`);
+    }
+    await closeClean(tab);
+  });
+
   // The cover lies over the panel's right-hand column (x from 480, y to 96
   // of the 800 x 600 frame) at every size.
   it('the cover is aligned with the picture', async () => {
