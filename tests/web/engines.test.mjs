@@ -169,9 +169,14 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     }
     return settings.get(name);
   }
+  // NOTE: chromium is closed even if the engine cannot be, so that the
+  // test ends, with the engine's error.
   after(async () => {
-    if (engine && engine !== reference) await engine.close();
-    await reference?.close();
+    try {
+      if (engine && engine !== reference) await engine.close();
+    } finally {
+      await reference?.close();
+    }
   });
 
   it('draws chromium\'s first frame under the program\'s title', async () => {
