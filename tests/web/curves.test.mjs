@@ -59,7 +59,8 @@ function readPlot(page) {
     }));
     const polylines = Array.from(svg.querySelectorAll('polyline'), (p) => ({
       stroke: p.getAttribute('stroke'), dash: p.getAttribute('stroke-dasharray'),
-      points: p.getAttribute('points').trim().split(/\s+/).map((xy) => xy.split(',').map(Number)),
+      points: p.getAttribute('points').trim().split(/\s+/)
+        .map((xy) => xy.split(',').map(Number)),
     }));
     return { lines, texts, polylines };
   });
@@ -70,7 +71,7 @@ function scale(ticks, name) {
   const low = ticks.find((t) => t.value === Math.min(...ticks.map((u) => u.value)));
   const high = ticks.find((t) => t.value === Math.max(...ticks.map((u) => u.value)));
   const per = (high.at - low.at) / (high.value - low.value);
-  const map = { toValue: (at) => low.value + (at - low.at) / per, low: low.value, high: high.value };
+  const map = { toValue: (at) => low.value + (at - low.at) / per };
   for (const t of ticks) {
     assert.ok(Math.abs(map.toValue(t.at) - t.value) < 1e-6, `${name} tick ${t.value} off its line`);
   }
@@ -139,14 +140,18 @@ const SETTINGS = [
 
 describe('the reflectance curves stand at the program\'s numbers', () => {
   for (const setting of SETTINGS) {
-    it(`n ${setting[0].toFixed(2)}, ${setting[1].toFixed(1)} degrees, direction ${setting[2]}`, async () => {
+    const title = `n ${setting[0].toFixed(2)}, ${setting[1].toFixed(1)} degrees, ` +
+      `direction ${setting[2]}`;
+    it(title, async () => {
       const tab = await opened({ beforeLoad: keepProgram });
       const { page } = tab;
       await page.click('#curves-button');
       assert.equal(await shown(page, '#curves'), true);
       await page.evaluate((keys) => {
         for (const [key, times] of keys) {
-          for (let i = 0; i < times; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+          for (let i = 0; i < times; i++) {
+            window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+          }
         }
       }, keysTo(...setting));
       await settle(page);

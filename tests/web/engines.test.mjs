@@ -134,8 +134,9 @@ async function run(engine, actions, state) {
 function readoutParts(s) {
   const from = s.mode === 1;
   return {
-    ja: [from ? '空中から物質中へ' : '物質中から空中へ', `屈折率 ${s.n}`, `入射角 ${s.angle}°`,
-      s.total ? '全反射' : `屈折角 ${s.refraction}°`, `⊥偏光 ${s.rs}%`, `∥偏光 ${s.rp}%`],
+    ja: [from ? '空中から物質中へ' : '物質中から空中へ', `屈折率 ${s.n}`,
+      `入射角 ${s.angle}°`, s.total ? '全反射' : `屈折角 ${s.refraction}°`,
+      `⊥偏光 ${s.rs}%`, `∥偏光 ${s.rp}%`],
     en: [from ? 'From the air into the material' : 'From the material into the air',
       `refractive index ${s.n}`, `angle of incidence ${s.angle}°`,
       s.total ? 'total reflection occurs' : `refraction angle ${s.refraction}°`,
