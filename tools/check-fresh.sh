@@ -234,8 +234,10 @@ result "make run as an ordinary user starts the program" "$s" user-run
 # A desktop's packages, as a teacher's or a developer's own machine has
 # them: dbus-launch, which starts a session bus through X11 for whoever asks,
 # and the portals that bus then starts; the suite must pass with them too.
-as_root "$dev" "DEBIAN_FRONTEND=noninteractive apt-get install -y $desktop_packages" \
-    >"$logs/install-desktop.log" 2>&1 && s=0 || s=$?
+# NOTE: an installed system has a machine id, which mmdebstrap leaves out;
+# without one dbus-launch starts no bus, and the root would not be a desktop.
+as_root "$dev" "DEBIAN_FRONTEND=noninteractive apt-get install -y $desktop_packages &&
+    dbus-uuidgen --ensure=/etc/machine-id" >"$logs/install-desktop.log" 2>&1 && s=0 || s=$?
 result "a desktop's packages install ($desktop_packages)" "$s" install-desktop
 
 as_root "$dev" 'cd ~/refraction && make test' >"$logs/desktop-test.log" 2>&1 && s=0 || s=$?
