@@ -237,7 +237,8 @@ result "make run as an ordinary user starts the program" "$s" user-run
 # NOTE: an installed system has a machine id, which mmdebstrap leaves out;
 # without one dbus-launch starts no bus, and the root would not be a desktop.
 as_root "$dev" "DEBIAN_FRONTEND=noninteractive apt-get install -y $desktop_packages &&
-    dbus-uuidgen --ensure=/etc/machine-id" >"$logs/install-desktop.log" 2>&1 && s=0 || s=$?
+    { grep -qx '[0-9a-f]\{32\}' /etc/machine-id 2>/dev/null || dbus-uuidgen >/etc/machine-id; }" \
+    >"$logs/install-desktop.log" 2>&1 && s=0 || s=$?
 result "a desktop's packages install ($desktop_packages)" "$s" install-desktop
 
 as_root "$dev" 'cd ~/refraction && make test' >"$logs/desktop-test.log" 2>&1 && s=0 || s=$?
