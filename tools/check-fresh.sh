@@ -236,6 +236,12 @@ result "make run as an ordinary user starts the program" "$s" user-run
 # and the portals that bus then starts; the suite must pass with them too.
 # NOTE: an installed system has a machine id, which mmdebstrap leaves out;
 # without one dbus-launch starts no bus, and the root would not be a desktop.
+# The document portal mounts its store with FUSE, as on a desktop.
+if [ -c /dev/fuse ]; then
+    [ -e "$dev/dev/fuse" ] || touch "$dev/dev/fuse"
+    mount --bind /dev/fuse "$dev/dev/fuse"
+    mounted+=("$dev/dev/fuse")
+fi
 as_root "$dev" "DEBIAN_FRONTEND=noninteractive apt-get install -y $desktop_packages &&
     { grep -qx '[0-9a-f]\{32\}' /etc/machine-id 2>/dev/null || dbus-uuidgen >/etc/machine-id; }" \
     >"$logs/install-desktop.log" 2>&1 && s=0 || s=$?
