@@ -129,13 +129,14 @@ export function pageAttribute({ selector, name }) {
 
 // Resolves to the text at a place, an element's text (a selector) or the
 // address's fragment ("location.hash"), once it is the text is (or, with
-// not in place of is, once it is any other text than not), or to what is
-// there after limit milliseconds: the page writes some texts only once its
-// keys have rested.
-export function pageTextOnce({ place, is, not, limit }) {
+// not in place of is, once it is any other text than not; with has, once it
+// holds every text of that list), or to what is there after limit
+// milliseconds: the page writes some texts only once its keys have rested.
+export function pageTextOnce({ place, is, not, has, limit }) {
   const read = () => place === 'location.hash' ? location.hash
     : document.querySelector(place).textContent;
-  const ready = () => (is !== undefined ? read() === is : read() !== not);
+  const ready = () => (is !== undefined ? read() === is
+    : has !== undefined ? has.every((part) => read().includes(part)) : read() !== not);
   return new Promise((done) => {
     const end = Date.now() + limit;
     const poll = () => {

@@ -114,6 +114,10 @@ export async function driven(raw) {
     // after a bounded wait.
     textOtherThan: (place, was) =>
       raw.evaluate(pageTextOnce, { place, not: was, limit: WAIT / 2 }),
+    // The text at a place once it holds every text of a list, or as it is
+    // after a bounded wait.
+    textWith: (place, parts) =>
+      raw.evaluate(pageTextOnce, { place, has: parts, limit: WAIT / 2 }),
     // The curves panel's table rows and plot texts.
     curves: () => raw.evaluate(pageCurves),
     // The views of the picture: switches, labels and filter.
