@@ -90,7 +90,9 @@ function addShare(angle, side, value, kind) {
 // Draws the labels of a state afresh: the normal through both media, the
 // three angles (no refraction in total reflection) and the two shares.
 function drawLabels(s) {
-    labelsLayer.replaceChildren();
+    if (labelsLayer.firstChild !== null) {
+        labelsLayer.replaceChildren();
+    }
     if (s === null || !labelsSwitch.checked) {
         return;
     }
