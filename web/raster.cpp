@@ -144,6 +144,9 @@ Pen pen_of(const float *color) {
     return pen;
 }
 
+// The pen of the current colour, as glColor4f (or reset) last set it.
+Pen color_pen;
+
 void set4(float *d, float a, float b, float c, float e) {
     d[0] = a;
     d[1] = b;
@@ -172,6 +175,7 @@ const unsigned char *frame() {
 void reset() {
     std::memset(&gl, 0, sizeof gl);
     set4(gl.color, 1, 1, 1, 1);
+    color_pen = pen_of(gl.color);
     gl.line_width = 1.0f;
     for (int i = 0; i < 16; i++) {
         gl.modelview[i] = (i % 5 == 0) ? 1.0f : 0.0f;
@@ -235,6 +239,7 @@ void glBlendFunc(GLenum s, GLenum d) {
 // The colour of the vertices and raster positions that follow.
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     web::set4(gl.color, r, g, b, a);
+    web::color_pen = web::pen_of(gl.color);
 }
 
 // The width of the lines that follow, rounded when they are drawn.
@@ -589,7 +594,7 @@ void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
 // completes, in the colour of the primitive's last vertex.
 void assemble(Window v) {
     gl.held[gl.given++] = v;
-    Pen pen = pen_of(gl.color);
+    const Pen &pen = color_pen;
     if (gl.mode == GL_POINTS) {
         draw_point(v, pen);
         gl.given = 0;
@@ -644,13 +649,13 @@ namespace {
 void add(unsigned char *p, int bytes, const unsigned char *share) {
     int i = 0;
 #ifdef __wasm_simd128__
-    unsigned char pattern[16];
-    for (int k = 0; k < 16; k++) {
-        pattern[k] = share[k % 4];
-    }
-    v128_t s = wasm_v128_load(pattern);
-    for (; i + 16 <= bytes; i += 16) {
-        wasm_v128_store(p + i, wasm_u8x16_add_sat(wasm_v128_load(p + i), s));
+    if (bytes >= 16) {
+        uint32_t pixel;
+        std::memcpy(&pixel, share, 4);
+        v128_t s = wasm_i32x4_splat(static_cast<int32_t>(pixel));
+        for (; i + 16 <= bytes; i += 16) {
+            wasm_v128_store(p + i, wasm_u8x16_add_sat(wasm_v128_load(p + i), s));
+        }
     }
 #endif
     for (; i < bytes; i++) {
