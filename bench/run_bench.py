@@ -221,9 +221,12 @@ def main():
   %d redraws asked for by `+` and `-` in turn (median; the page's clock counts
   in steps of 0.1 ms). It is compared with the native program's frame above.
   Key to frame is the page's own work for the same redraws: the key's
-  handling (the program's key, and the page's listeners, the readout's among
-  them) and then that frame's callback, without the wait for the display's
-  next refresh between them, which the screen sets. The first frame and key
+  handling (the program's key, and the page's listeners) and then the
+  frame's work, from the start of that frame's callback to the end of the
+  page's work in that animation frame (its other callbacks and the
+  microtasks after each, where the readout, the controls and the labels
+  follow the frame), without the wait for the display's next refresh
+  between them, which the screen sets. The first frame and key
   to frame are measured again with chromium slowing the page's CPU 6 times
   (`Emulation.setCPUThrottlingRate`), as on an old laptop.
 

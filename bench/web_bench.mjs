@@ -10,9 +10,12 @@
 //   keys dispatched in the page ("+" and "-" in turn); median.
 // - key to frame: milliseconds of the page's work from a key to its frame on
 //   the canvas, for the same redraws: the key's handling (the program's key
-//   and the page's listeners, the readout among them) and then the frame's
-//   callback; the wait for the display's next refresh between them is left
-//   out, as a real screen sets it; median.
+//   and the page's listeners) and then the frame's work: from the start of
+//   the frame's callback to the end of the page's work in that animation
+//   frame (its other callbacks, and the microtasks after each, where the
+//   page's followers, the readout among them, run); the wait for the
+//   display's next refresh between them is left out, as a real screen sets
+//   it; median.
 // - the first frame and key to frame again with the CPU throttled 6 times
 //   (the DevTools protocol's Emulation.setCPUThrottlingRate), as on an old
 //   laptop.
@@ -30,7 +33,7 @@ const loads = Number(process.argv[3] || 15);
 const redraws = Number(process.argv[4] || 300);
 
 // Put in the page before its own script: the time of the first frame, and
-// the duration of every animation-frame callback.
+// the start and the duration of every animation-frame callback.
 function instrument() {
   window.benchFirstFrame = null;
   window.benchCallbacks = [];
@@ -41,8 +44,10 @@ function instrument() {
     }
   }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-frames'] });
   const request = window.requestAnimationFrame.bind(window);
+  window.benchStarts = [];
   window.requestAnimationFrame = (callback) => request((time) => {
     const t0 = performance.now();
+    window.benchStarts.push(t0);
     callback(time);
     window.benchCallbacks.push(performance.now() - t0);
   });
@@ -78,16 +83,24 @@ async function redrawTimes(tab) {
       const before = Number(canvas.getAttribute('data-frames'));
       const key = i % 2 ? '-' : '+';
       window.benchCallbacks = [];
+      window.benchStarts = [];
       const t0 = performance.now();
       window.dispatchEvent(new KeyboardEvent('keydown', { key }));
       const handled = performance.now() - t0;
-      await new Promise((done) => requestAnimationFrame(done));
+      // Asked for after the key, this callback runs after the page's own
+      // callbacks of the frame and the microtasks that follow each (the
+      // page's followers): when it starts, the page's work is done.
+      let end = 0;
+      await new Promise((done) => requestAnimationFrame(() => {
+        end = performance.now();
+        done();
+      }));
       if (Number(canvas.getAttribute('data-frames')) !== before + 1) {
         throw new Error('a key did not make exactly one frame');
       }
       // The program's callback was asked for first, so it ran first.
       frames.push(window.benchCallbacks[0]);
-      keys.push(handled + window.benchCallbacks[0]);
+      keys.push(handled + (end - window.benchStarts[0]));
     }
     return { frames, keys };
   }, redraws);

@@ -3,8 +3,11 @@
 // tab each, measured in turn so that the machine's load falls on all alike.
 //
 // For each page: the frame (the animation-frame callback that draws and
-// puts the frame on the canvas) and key to frame (the key's handling and
-// then that callback), as web_bench.mjs measures them, but as means over
+// puts the frame on the canvas), the frame's work (from the start of that
+// callback to the end of the page's work in the frame: its other callbacks
+// and the microtasks after each, where the page's followers run) and key to
+// frame (the key's handling and then the frame's work), as web_bench.mjs
+// measures them, but as means over
 // ROUNDS rounds of 30 redraws in each tab in turn, as the page's clock
 // counts in steps of 0.1 ms; at the CPU's own speed, then 6 times slower.
 // Prints one line per page and speed.
@@ -19,35 +22,48 @@ const at = args.indexOf('--rounds');
 const rounds = at >= 0 ? Number(args.splice(at, 2)[1]) : 20;
 const pages = args;
 
-// Put in the page before its own script: the duration of every
-// animation-frame callback.
+// Put in the page before its own script: the start and the duration of
+// every animation-frame callback.
 function instrument() {
   window.benchCallbacks = [];
   const request = window.requestAnimationFrame.bind(window);
+  window.benchStarts = [];
   window.requestAnimationFrame = (callback) => request((time) => {
     const t0 = performance.now();
+    window.benchStarts.push(t0);
     callback(time);
     window.benchCallbacks.push(performance.now() - t0);
   });
 }
 
-// n redraws asked for by keys ("+" and "-" in turn): each frame's callback
-// and the key's handling with it, in milliseconds.
+// n redraws asked for by keys ("+" and "-" in turn): each frame's callback,
+// the frame's work, and the key's handling with the frame's work, in
+// milliseconds.
 function redraws(tab, n) {
   return tab.page.evaluate(async (n) => {
     const frames = [];
+    const works = [];
     const keys = [];
     for (let i = 0; i < n; i++) {
       window.benchCallbacks = [];
+      window.benchStarts = [];
       const t0 = performance.now();
       window.dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? '-' : '+' }));
       const handled = performance.now() - t0;
-      await new Promise((done) => requestAnimationFrame(done));
+      // Asked for after the key, this callback runs after the page's own
+      // callbacks of the frame and the microtasks that follow each (the
+      // page's followers): when it starts, the page's work is done.
+      let end = 0;
+      await new Promise((done) => requestAnimationFrame(() => {
+        end = performance.now();
+        done();
+      }));
       // The page's callback was asked for first, so it ran first.
       frames.push(window.benchCallbacks[0]);
-      keys.push(handled + window.benchCallbacks[0]);
+      works.push(end - window.benchStarts[0]);
+      keys.push(handled + (end - window.benchStarts[0]));
     }
-    return { frames, keys };
+    return { frames, works, keys };
   }, n);
 }
 
@@ -66,17 +82,19 @@ try {
   }
   for (const rate of [1, 6]) {
     for (const tab of tabs) await tab.session.send('Emulation.setCPUThrottlingRate', { rate });
-    const times = tabs.map(() => ({ frames: [], keys: [] }));
+    const times = tabs.map(() => ({ frames: [], works: [], keys: [] }));
     for (let round = 0; round < rounds; round++) {
       for (let i = 0; i < tabs.length; i++) {
         await tabs[i].page.bringToFront();
-        const { frames, keys } = await redraws(tabs[i], 30);
+        const { frames, works, keys } = await redraws(tabs[i], 30);
         times[i].frames.push(...frames);
+        times[i].works.push(...works);
         times[i].keys.push(...keys);
       }
     }
     for (let i = 0; i < tabs.length; i++) {
       console.log(`CPU /${rate} ${pages[i]}: frame ${mean(times[i].frames).toFixed(3)} ms, ` +
+        `frame's work ${mean(times[i].works).toFixed(3)} ms, ` +
         `key to frame ${mean(times[i].keys).toFixed(3)} ms (${times[i].frames.length} redraws)`);
     }
   }

@@ -43,12 +43,21 @@ function lookAgain() {
 }
 
 // The box changes with the window (its zoom and screen too), with the
-// page's own classes (the curves open) and with the readout under it, which
-// each key may make a line longer or shorter.
+// page's own classes (the curves open) and with the readout under it once
+// the first frame has written it.
 // NOTE: not a ResizeObserver on the canvas: WebKit reports its loop as an
-// uncaught error on the page.
+// uncaught error on the page. Not at every key: the readout keeps the
+// height of its longest text (page.html), so the keys leave the box as it
+// is, and a read of it after a frame's readout was written would lay the
+// page out there and then.
+var pictureLooked = false;
 window.addEventListener("resize", lookAgain);
 new MutationObserver(lookAgain).observe(document.body, { attributes: true,
                                                           attributeFilter: ["class"] });
-listen(lookAgain);
+listen(function () {
+    if (!pictureLooked) {
+        pictureLooked = true;
+        lookAgain();
+    }
+});
 watchPicture();

@@ -47,6 +47,10 @@ function end() {
     document.getElementById("restart").focus();
 }
 
+// The state as state() last read it, kept until the next key (the program's
+// settings change only by its keys), or null.
+var stateRead = null;
+
 // Hands a DOM key value to the program; true when the program took it.
 // NOTE: a quit key exits inside the call, which ends in emscripten's
 // ExitStatus; it is caught here so that it is no page error.
@@ -56,6 +60,7 @@ function deliver(key) {
     }
     try {
         var taken = program.ccall("web_key", "number", ["string"], [key]) === 1;
+        stateRead = null;
         if (taken) {
             tell();
         }
@@ -89,11 +94,16 @@ function tell() {
 
 // The program's current settings and their optics, from the bridge: see
 // page/bridge.cpp for the fields. Null when the program is not running.
+// NOTE: read through the bridge once after each key, however many of the
+// page's scripts ask in a frame; the same object for all, which none changes.
 function state() {
     if (program === null || ended) {
         return null;
     }
-    return JSON.parse(program.ccall("page_state", "string", [], []));
+    if (stateRead === null) {
+        stateRead = JSON.parse(program.ccall("page_state", "string", [], []));
+    }
+    return stateRead;
 }
 
 // The program's optics for any setting (refractive index, angle of

@@ -20,6 +20,8 @@
 // repeating (page.js: 500).
 var spokenDelay = 800;
 var spokenTimer = 0;
+// When the last frame that changed the state was put on the canvas.
+var spokenLast = 0;
 // The settings of the last frame, and whether the spoken readout has been
 // written yet.
 var readoutState = null;
@@ -47,15 +49,24 @@ function readoutText(s, spoken) {
     return { ja: ja, en: en };
 }
 
+// Writes a text into an element: only when it changed, and into the text
+// it already holds, which costs the browser less than a new one.
+function writeText(element, text) {
+    var node = element.firstChild;
+    if (node !== null && node.nodeType === Node.TEXT_NODE && node.nextSibling === null) {
+        if (node.data !== text) {
+            node.data = text;
+        }
+    } else if (element.textContent !== text) {
+        element.textContent = text;
+    }
+}
+
 // Writes the readout on the screen: each part only when it changed.
 function writeShown(s) {
     var text = readoutText(s, false);
-    if (readoutJa.textContent !== text.ja) {
-        readoutJa.textContent = text.ja;
-    }
-    if (readoutEn.textContent !== text.en) {
-        readoutEn.textContent = text.en;
-    }
+    writeText(readoutJa, text.ja);
+    writeText(readoutEn, text.en);
 }
 
 // The room the readout keeps: its text for the longest numbers, in total
@@ -91,11 +102,26 @@ function writeSpoken() {
     readoutSpoken.replaceChildren(document.createTextNode(text.ja + " "), en);
 }
 
+// The direction keys, 1 and 2.
+var directionButtons = [document.querySelector('button[data-key="1"]'),
+                        document.querySelector('button[data-key="2"]')];
+
+// Writes the spoken readout once the frames have rested spokenDelay since
+// the last one, waiting again for the rest of it while they have not.
+// NOTE: one timer while the frames come, not one set and cleared at each.
+function writeSpokenWhenRested() {
+    var wait = spokenLast + spokenDelay - performance.now();
+    if (wait > 0) {
+        spokenTimer = setTimeout(writeSpokenWhenRested, wait);
+    } else {
+        writeSpoken();
+    }
+}
+
 // Marks the direction key that is on.
 function markDirection(mode) {
-    var keys = ["1", "2"];
-    for (var k = 0; k < keys.length; k++) {
-        var button = document.querySelector('button[data-key="' + keys[k] + '"]');
+    for (var k = 0; k < directionButtons.length; k++) {
+        var button = directionButtons[k];
         var pressed = String(mode === k + 1);
         if (button.getAttribute("aria-pressed") !== pressed) {
             button.setAttribute("aria-pressed", pressed);
@@ -110,15 +136,17 @@ function markDirection(mode) {
 follow(function (s) {
     if (s === null) {
         clearTimeout(spokenTimer);
+        spokenTimer = 0;
         return;
     }
     readoutState = s;
     writeShown(s);
     markDirection(s.mode);
-    clearTimeout(spokenTimer);
-    if (spokenWritten) {
-        spokenTimer = setTimeout(writeSpoken, spokenDelay);
-    } else {
+    spokenLast = performance.now();
+    if (!spokenWritten) {
+        clearTimeout(spokenTimer);
         writeSpoken();
+    } else if (spokenTimer === 0) {
+        spokenTimer = setTimeout(writeSpokenWhenRested, spokenDelay);
     }
 });

@@ -90,7 +90,9 @@ function addShare(angle, side, value, kind) {
 // Draws the labels of a state afresh: the normal through both media, the
 // three angles (no refraction in total reflection) and the two shares.
 function drawLabels(s) {
-    labelsLayer.replaceChildren();
+    if (labelsLayer.firstChild !== null) {
+        labelsLayer.replaceChildren();
+    }
     if (s === null || !labelsSwitch.checked) {
         return;
     }
@@ -162,17 +164,24 @@ projectorSwitch.addEventListener("change", function () {
 
 // The labels follow each frame, as the readout does; the layer follows the
 // canvas's box, which changes with the window and the page's layout.
+// NOTE: the boxes are read only while the labels are shown: a read after a
+// frame's readout and controls were written lays the page out there and then.
 follow(function (s) {
     labelsState = s;
-    placeLabels();
+    if (labelsSwitch.checked) {
+        placeLabels();
+    }
     drawLabels(s);
 });
-window.addEventListener("resize", function () {
-    requestAnimationFrame(placeLabels);
-});
-new MutationObserver(function () {
-    requestAnimationFrame(placeLabels);
-}).observe(document.body, { attributes: true, attributeFilter: ["class"] });
-listen(function () {
-    requestAnimationFrame(placeLabels);
-});
+
+// Lays the layer over the canvas again in the next animation frame, while the
+// labels are shown (showLabels lays it when they are turned on).
+function placeAgain() {
+    if (labelsSwitch.checked) {
+        requestAnimationFrame(placeLabels);
+    }
+}
+window.addEventListener("resize", placeAgain);
+new MutationObserver(placeAgain).observe(document.body, { attributes: true,
+                                                          attributeFilter: ["class"] });
+listen(placeAgain);

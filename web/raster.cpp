@@ -28,7 +28,8 @@
 // lp_setup_tri.c, lp_setup_point.c and lp_rast_tri.c; the draw module's
 // viewport (draw_llvm.c) and guard band (draw_pipe_clip.c).
 //
-// Depends on: web.h, the GL header (for the signatures), the C runtime.
+// Depends on: web.h, the GL header (for the signatures), the C runtime;
+// wasm_simd128.h where built for WebAssembly with SIMD.
 #include "web/web.h"
 
 #include <GL/gl.h>
@@ -37,6 +38,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 // ---- State ----
 
@@ -140,6 +144,9 @@ Pen pen_of(const float *color) {
     return pen;
 }
 
+// The pen of the current colour, as glColor4f (or reset) last set it.
+Pen color_pen;
+
 void set4(float *d, float a, float b, float c, float e) {
     d[0] = a;
     d[1] = b;
@@ -168,6 +175,7 @@ const unsigned char *frame() {
 void reset() {
     std::memset(&gl, 0, sizeof gl);
     set4(gl.color, 1, 1, 1, 1);
+    color_pen = pen_of(gl.color);
     gl.line_width = 1.0f;
     for (int i = 0; i < 16; i++) {
         gl.modelview[i] = (i % 5 == 0) ? 1.0f : 0.0f;
@@ -231,6 +239,7 @@ void glBlendFunc(GLenum s, GLenum d) {
 // The colour of the vertices and raster positions that follow.
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
     web::set4(gl.color, r, g, b, a);
+    web::color_pen = web::pen_of(gl.color);
 }
 
 // The width of the lines that follow, rounded when they are drawn.
@@ -585,7 +594,7 @@ void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
 // completes, in the colour of the primitive's last vertex.
 void assemble(Window v) {
     gl.held[gl.given++] = v;
-    Pen pen = pen_of(gl.color);
+    const Pen &pen = color_pen;
     if (gl.mode == GL_POINTS) {
         draw_point(v, pen);
         gl.given = 0;
@@ -632,21 +641,31 @@ void glEnd() {
 namespace web {
 namespace {
 
-// The program's blend on two pixels at once: the pen's share added to
-// each channel, clipped at 255.
-// NOTE: the channels are added at once as the bytes of one 64-bit word: the
-// low seven bits of every byte are added apart, and a carry out of a byte's
-// top bit fills that byte. The alpha bytes add 0 and stay 255.
-uint64_t add(uint64_t d, uint64_t share) {
-    const uint64_t low7 = 0x7f7f7f7f7f7f7f7full, top1 = 0x8080808080808080ull;
-    uint64_t low = (d & low7) + (share & low7);
-    uint64_t top = (d ^ share) & top1;
-    uint64_t carry = ((d & share) | (top & low)) & top1;
-    return (low ^ top) | ((carry >> 7) * 0xffu);
+// The program's blend on a run of bytes: the pen's share (the four bytes of
+// one pixel, repeated) added to each channel, clipped at 255. The alpha
+// bytes add 0 and stay 255.
+// NOTE: sixteen bytes at a time where the browser has WebAssembly's SIMD
+// (one saturating add, i8x16.add_sat_u), byte by byte otherwise.
+void add(unsigned char *p, int bytes, const unsigned char *share) {
+    int i = 0;
+#ifdef __wasm_simd128__
+    if (bytes >= 16) {
+        uint32_t pixel;
+        std::memcpy(&pixel, share, 4);
+        v128_t s = wasm_i32x4_splat(static_cast<int32_t>(pixel));
+        for (; i + 16 <= bytes; i += 16) {
+            wasm_v128_store(p + i, wasm_u8x16_add_sat(wasm_v128_load(p + i), s));
+        }
+    }
+#endif
+    for (; i < bytes; i++) {
+        int sum = p[i] + share[i % 4];
+        p[i] = static_cast<unsigned char>(sum > 255 ? 255 : sum);
+    }
 }
 
 // A run of fragments of the pen on row r of the frame, columns c0 to c1
-// inclusive, cut to the frame first; two pixels a word where blending.
+// inclusive, cut to the frame first.
 void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     c0 = c0 < 0 ? 0 : c0;
     c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
@@ -661,19 +680,9 @@ void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
         }
         return;
     }
-    uint64_t share = pen.share | (uint64_t(pen.share) << 32);
-    for (; n >= 2; n -= 2, p += 8) {
-        uint64_t d;
-        std::memcpy(&d, p, 8);
-        d = add(d, share);
-        std::memcpy(p, &d, 8);
-    }
-    if (n == 1) {
-        uint64_t d = 0;
-        std::memcpy(&d, p, 4);
-        d = add(d, share);
-        std::memcpy(p, &d, 4);
-    }
+    unsigned char share[4];
+    std::memcpy(share, &pen.share, 4);
+    add(p, 4 * n, share);
 }
 
 // One fragment of the pen at pixel (c, r) of the frame.
