@@ -169,7 +169,9 @@ def main():
                   page_row("The same, the CPU 6 times slower", web["first_frame_6x_ms"], "ms", 700),
                   "| Key to frame: the key's handling and the frame's drawing | %.1f ms | | |"
                   % web["key_to_frame_ms"],
-                  page_row("The same, the CPU 6 times slower", web["key_to_frame_6x_ms"], "ms", 20)]
+                  page_row("The same, the CPU 6 times slower", web["key_to_frame_6x_ms"], "ms", 20),
+                  page_row("The same, with the labels and the sound on",
+                           web["key_to_frame_views_6x_ms"], "ms", 20)]
     table = "\n".join(lines)
     print(table)
 

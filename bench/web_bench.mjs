@@ -19,8 +19,10 @@
 // - the first frame and key to frame again with the CPU throttled 6 times
 //   (the DevTools protocol's Emulation.setCPUThrottlingRate), as on an old
 //   laptop.
+// - key to frame at 6 times slower again with the labels and the sound on.
 // Prints one JSON line: {"bytes", "first_frame_ms", "first_frame_6x_ms", "loads",
-// "frame_us", "key_to_frame_ms", "key_to_frame_6x_ms", "frames"}.
+// "frame_us", "key_to_frame_ms", "key_to_frame_6x_ms", "key_to_frame_views_6x_ms",
+// "frames"}.
 //
 // Usage: node bench/web_bench.mjs PAGE [LOADS] [FRAMES]
 //
@@ -117,12 +119,18 @@ try {
   await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
   const slowFirst = await firstFrame(tab);
   const slowTimes = await redrawTimes(tab);
+  // The same with the views that follow every frame on: the labels over
+  // the picture and the sound of the reflectance (a click on each switch,
+  // as a person turns them on).
+  await tab.page.click('#labels');
+  await tab.page.click('#sound');
+  const viewsTimes = await redrawTimes(tab);
   await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   if (tab.errors.length) throw new Error('page errors: ' + tab.errors.join('; '));
   console.log(JSON.stringify({
     bytes: fs.statSync(page).size, first_frame_ms: first, first_frame_6x_ms: slowFirst, loads,
     frame_us: times.frame * 1000, key_to_frame_ms: times.key, key_to_frame_6x_ms: slowTimes.key,
-    frames: redraws,
+    key_to_frame_views_6x_ms: viewsTimes.key, frames: redraws,
   }));
 } finally {
   await chromium.close();
