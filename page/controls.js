@@ -8,7 +8,8 @@
 // Also what the page's later scripts use to follow the program: follow(fn)
 // calls fn with the state once after each run of keys that changed it.
 //
-// Depends on: page.js (deliver, state, listen, ended).
+// Depends on: lang.js (put, onLanguage), page.js (deliver, state, listen,
+// ended).
 
 // The two settings the controls set: the key that raises and the key that
 // lowers each, the step of those keys, the range they keep to, and the
@@ -81,18 +82,23 @@ var sliders = {};
 var fields = {};
 var fieldMessages = {};
 
-// Shows a message, in Japanese with its English, in an element; an empty
-// Japanese text clears it.
-function showMessage(element, japanese, english) {
-    element.textContent = japanese;
-    if (japanese !== "") {
-        var en = document.createElement("span");
-        en.className = "en";
-        en.setAttribute("lang", "en");
-        en.textContent = " / " + english;
-        element.appendChild(en);
-    }
+// Shows the message of a key, with its values, in an element (in Japanese
+// with its English after it); the key "" clears it. It is written again in
+// a new language.
+function showMessage(element, key, values) {
+    put(element, key, values, undefined, " / ");
 }
+
+// The elements that show messages, written again in a new language.
+var messageElements = [];
+onLanguage(function () {
+    for (var i = 0; i < messageElements.length; i++) {
+        var shown = messageElements[i].textKey;
+        if (shown) {
+            showMessage(messageElements[i], shown.key, shown.values);
+        }
+    }
+});
 
 // A value typed for a setting: the number on the setting's grid, or the
 // problem with it ("nan" or "range").
@@ -117,19 +123,14 @@ function takeField(name) {
     var field = fields[name];
     var read = readValue(name, field.value);
     if (read.problem) {
-        var from = setting.min.toFixed(setting.decimals);
-        var to = setting.max.toFixed(setting.decimals);
-        var ask = from + " から " + to + " までの数を入れてください。";
-        var askEn = "enter a number from " + from + " to " + to + ".";
-        if (read.problem === "nan") {
-            showMessage(fieldMessages[name], "数ではありません。" + ask, "Not a number: " + askEn);
-        } else {
-            showMessage(fieldMessages[name], "範囲の外です。" + ask, "Out of range: " + askEn);
-        }
+        var range = { from: setting.min.toFixed(setting.decimals),
+                      to: setting.max.toFixed(setting.decimals) };
+        showMessage(fieldMessages[name], read.problem === "nan" ? "message.nan" : "message.range",
+                    range);
         field.setAttribute("aria-invalid", "true");
         return;
     }
-    showMessage(fieldMessages[name], "", "");
+    showMessage(fieldMessages[name], "");
     field.removeAttribute("aria-invalid");
     reach(name, read.value);
     // The field shows the value the program took, even when it was there.
@@ -145,6 +146,7 @@ Object.keys(settings).forEach(function (name) {
     sliders[name] = document.getElementById(name + "-slider");
     fields[name] = document.getElementById(name + "-field");
     fieldMessages[name] = document.getElementById(name + "-message");
+    messageElements.push(fieldMessages[name]);
     sliders[name].addEventListener("input", function () {
         reach(name, Number(sliders[name].value));
     });
@@ -178,7 +180,7 @@ follow(function (s) {
             sliders[name].value = s[settings[name].shown];
             fields[name].value = s[settings[name].shown];
             fields[name].removeAttribute("aria-invalid");
-            showMessage(fieldMessages[name], "", "");
+            showMessage(fieldMessages[name], "");
         }
     }
     for (var i = 0; i < materials.length; i++) {

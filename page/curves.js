@@ -5,9 +5,11 @@
 // hidden by its disclosure button.
 //
 // Every number is the program's: its optics through the bridge (optics(),
-// page_angles), in the panel's formats; the script only places them.
+// page_angles), in the panel's formats; the script only places them. Its
+// words are the page language's (lang.js).
 //
-// Depends on: page.js (program, optics, state), controls.js (follow).
+// Depends on: lang.js (text, number, put, language, onLanguage), page.js
+// (program, optics, state), controls.js (follow).
 
 var curvesButton = document.getElementById("curves-button");
 var curvesPanel = document.getElementById("curves");
@@ -70,11 +72,21 @@ function addSvg(parent, tag, attributes, text) {
     return e;
 }
 
-// Adds a text in Japanese with its English after it, marked as English.
-function addLabel(parent, attributes, japanese, english) {
-    var text = addSvg(parent, "text", attributes, japanese);
-    addSvg(text, "tspan", { "class": "en", lang: "en" }, " " + english);
-    return text;
+// Adds a text of the page's language; in Japanese the English text after
+// it, marked as English, unless english is null.
+function addLabel(parent, attributes, shown, english) {
+    var label = addSvg(parent, "text", attributes, shown);
+    if (language === "ja" && english !== null) {
+        addSvg(label, "tspan", { "class": "en", lang: "en" }, " " + english);
+    }
+    return label;
+}
+
+// A label's text: a term in a catalogue's words, in a form ("plot.mark",
+// "plot.degrees" ...) with an angle (one the program printed) where it
+// has one.
+function termLabel(form, term, angle, lang) {
+    return text(form, { name: text(term, null, lang), angle: angle }, lang);
 }
 
 // The three curves of a setting as SVG point lists, from the program's
@@ -99,14 +111,15 @@ function makeCurves(en, mode) {
 
 // A marked angle: a vertical line through the plot and its name above it,
 // on text row row (0 is the top one).
-function markAngle(angle, stroke, dash, row, japanese, english) {
+function markAngle(angle, stroke, dash, row, term, printed) {
     var x = plotX(angle);
     var y = 16 + row * 16;
     addSvg(curvesPlot, "line", { x1: x, y1: y + 4, x2: x, y2: plotBottom, stroke: stroke,
                                  "stroke-width": 1.5, "stroke-dasharray": dash });
     var left = x < (plotLeft + plotRight) / 2;
     addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y, "text-anchor": left ? "start" : "end",
-                           fill: stroke }, japanese, english);
+                           fill: stroke }, termLabel("plot.mark", term, printed),
+             text(term, null, "en"));
 }
 
 // Draws the plot of a state: axes and their names, the total reflection
@@ -127,27 +140,29 @@ function drawPlot(s) {
                                      height: plotBottom - plotTop, fill: "#2a2810" });
         addLabel(curvesPlot, { x: (from + plotRight) / 2, y: plotTop + 40,
                                "text-anchor": "middle", fill: "#f0d060" },
-                 "全反射", "total reflection");
+                 text("term.total"), text("term.total", null, "en"));
     }
     var a, r;
     for (a = 0; a <= 90; a += 10) {
         addSvg(curvesPlot, "line", { x1: plotX(a), y1: plotTop, x2: plotX(a), y2: plotBottom,
                                      stroke: a === 0 ? "#999" : "#333" });
         addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + 15, "text-anchor": "middle" },
-               String(a));
+               number(String(a)));
     }
     for (r = 0; r <= 100; r += 20) {
         addSvg(curvesPlot, "line", { x1: plotLeft, y1: plotY(r / 100), x2: plotRight,
                                      y2: plotY(r / 100), stroke: r === 0 ? "#999" : "#333" });
         addSvg(curvesPlot, "text", { x: plotLeft - 5, y: plotY(r / 100) + 4,
-                                     "text-anchor": "end" }, String(r));
+                                     "text-anchor": "end" }, number(String(r)));
     }
     addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2, y: plotBottom + 35,
-                           "text-anchor": "middle" }, "入射角 (°)", "angle of incidence");
+                           "text-anchor": "middle" }, termLabel("plot.degrees", "term.angle"),
+             text("term.angle", null, "en"));
     addLabel(curvesPlot, { x: 0, y: 0, "text-anchor": "middle",
                            transform: "translate(16 " + (plotTop + plotBottom) / 2 + ") rotate(-90)" },
-             "反射率 (%)", "reflectance");
-    var names = { rs: ["R⊥", "(s)"], rp: ["R∥", "(p)"], mean: ["平均", "mean"] };
+             termLabel("plot.percent", "term.reflectance"), text("term.reflectance", null, "en"));
+    var names = { rs: [text("plot.rs"), null], rp: [text("plot.rp"), null],
+                  mean: [text("term.mean"), text("term.mean", null, "en")] };
     var legendX = plotLeft;
     for (var line in lineStyles) {
         var style = lineStyles[line];
@@ -161,14 +176,12 @@ function drawPlot(s) {
         addLabel(curvesPlot, { x: legendX + 34, y: 326 }, names[line][0], names[line][1]);
         legendX += 130;
     }
-    markAngle(s.values.th, "#ff5252", "none", 0, "入射角 " + s.angle + "°", "angle of incidence");
+    markAngle(s.values.th, "#ff5252", "none", 0, "term.angle", s.angle);
     if (special.brewster !== null) {
-        markAngle(special.brewster_value, "#81c784", "6 3", 1,
-                  "ブルースター角 " + special.brewster + "°", "Brewster's angle");
+        markAngle(special.brewster_value, "#81c784", "6 3", 1, "term.brewster", special.brewster);
     }
     if (special.critical !== null) {
-        markAngle(special.critical_value, "#f0d060", "2 2", 2,
-                  "臨界角 " + special.critical + "°", "critical angle");
+        markAngle(special.critical_value, "#f0d060", "2 2", 2, "term.critical", special.critical);
     }
 }
 
@@ -178,11 +191,11 @@ function addRow(o, current) {
     var row = curvesRows.insertRow(-1);
     var head = document.createElement("th");
     head.setAttribute("scope", "row");
-    head.textContent = o.angle;
+    head.textContent = number(o.angle);
     row.appendChild(head);
     var cells = [o.refraction, o.rs, o.rp];
     for (var i = 0; i < cells.length; i++) {
-        row.insertCell(-1).textContent = cells[i];
+        row.insertCell(-1).textContent = number(cells[i]);
     }
     if (current) {
         row.className = "current";
@@ -221,17 +234,18 @@ function drawCurves(s) {
     if (curvesPanel.hidden || s === null) {
         return;
     }
-    curvesFor.textContent = "n = " + s.n + ", " + (s.mode === 1 ? "空中→物質中" : "物質中→空中");
-    var en = document.createElement("span");
-    en.className = "en";
-    en.setAttribute("lang", "en");
-    en.textContent = s.mode === 1 ? " air into material" : " material into air";
-    curvesFor.appendChild(en);
+    var direction = s.mode === 1 ? "term.mode1" : "term.mode2";
+    put(curvesFor, "curves.for", { n: s.n, direction: text(direction) }, direction);
     drawPlot(s);
     fillTable(s);
 }
 
 follow(drawCurves);
+
+// A new language draws them in its words.
+onLanguage(function () {
+    drawCurves(state());
+});
 
 // The disclosure button shows and hides the panel.
 curvesButton.addEventListener("click", function () {

@@ -1,14 +1,17 @@
-// link.js: the state in the page's address, in its fragment:
-// #n=1.50&angle=56.3&mode=1. A page opened with such a fragment (or given
-// one while open) is brought to that state through the program's keys; the
-// fragment then follows the state, replacing the history entry rather than
-// adding one, so that the address is always a link to the picture shown.
-// A fragment that is not such a state is ignored, with a message.
+// link.js: the language and the state in the page's address, in its
+// fragment: #lang=de&n=1.50&angle=56.3&mode=1. A page opened with such a
+// fragment (or given one while open) is shown in that language and brought
+// to that state through the program's keys; the fragment then follows the
+// state and the language, replacing the history entry rather than adding
+// one, so that the address is always a link to the page shown. A fragment
+// that is not such a state is ignored, with a message.
 //
-// Depends on: page.js (listen, deliver, state), controls.js (follow, reach,
-// readValue, showMessage).
+// Depends on: lang.js (language, languages, catalogues, setLanguage,
+// onLanguage), page.js (listen, deliver, state), controls.js (follow,
+// reach, readValue, showMessage, settings, messageElements).
 
 var linkMessage = document.getElementById("link-message");
+messageElements.push(linkMessage);
 var linkStarted = false;
 var linkFollowing = false;
 
@@ -18,7 +21,7 @@ var linkFollowing = false;
 var linkDelay = 400;
 var linkTimer = 0;
 
-// The settings a fragment asks for, {n, angle, mode}, each only if named;
+// The settings a fragment asks for, {lang, n, angle, mode}, each only if named;
 // null unless every part of it is one of them with a good value.
 function readFragment(fragment) {
     var wanted = {};
@@ -29,7 +32,9 @@ function readFragment(fragment) {
         if (pair.length !== 2 || wanted.hasOwnProperty(name)) {
             return null;
         }
-        if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
+        if (name === "lang" && catalogues.hasOwnProperty(pair[1])) {
+            wanted.lang = pair[1];
+        } else if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
             wanted.mode = pair[1];
         } else if (name === "n" || name === "angle") {
             var read = readValue(name, pair[1]);
@@ -52,14 +57,19 @@ function takeFragment(fragment) {
     }
     var wanted = readFragment(fragment);
     if (wanted === null) {
-        showMessage(linkMessage,
-                    "アドレスの # のあとの状態が正しくないため、使いませんでした" +
-                    "(n は 1.01 から 5.00、angle は 0.1 から 89.9、mode は 1 か 2)。",
-                    "The state after # in the address was not used: n must be from 1.01 to " +
-                    "5.00, angle from 0.1 to 89.9, mode 1 or 2.");
+        showMessage(linkMessage, "message.link", {
+            languages: languages.join(", "),
+            nfrom: settings.n.min.toFixed(settings.n.decimals),
+            nto: settings.n.max.toFixed(settings.n.decimals),
+            afrom: settings.angle.min.toFixed(settings.angle.decimals),
+            ato: settings.angle.max.toFixed(settings.angle.decimals)
+        });
         return;
     }
-    showMessage(linkMessage, "", "");
+    showMessage(linkMessage, "");
+    if (wanted.lang && wanted.lang !== language) {
+        setLanguage(wanted.lang);
+    }
     if (wanted.mode) {
         deliver(wanted.mode);
     }
@@ -71,9 +81,9 @@ function takeFragment(fragment) {
     }
 }
 
-// The fragment of a state, with the panel's digits.
+// The fragment of a state in the page's language, with the panel's digits.
 function fragmentOf(s) {
-    return "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    return "#lang=" + language + "&n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
 }
 
 // Puts the current state in the address, replacing its history entry.
@@ -106,8 +116,16 @@ follow(function (s) {
         linkFollowing = true;
         return;
     }
-    showMessage(linkMessage, "", "");
+    showMessage(linkMessage, "");
     if (s !== null) {
+        clearTimeout(linkTimer);
+        linkTimer = setTimeout(writeFragment, linkDelay);
+    }
+});
+
+// The address follows a change of the language too, once the program runs.
+onLanguage(function () {
+    if (linkStarted) {
         clearTimeout(linkTimer);
         linkTimer = setTimeout(writeFragment, linkDelay);
     }

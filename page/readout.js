@@ -1,12 +1,13 @@
-// readout.js: the panel's numbers written out below the picture, in
-// Japanese and in English, for a screen reader and for a screen too small
-// to read the panel on (on a phone its text is about 8 pixels high); and
-// which direction key is on.
+// readout.js: the panel's numbers written out below the picture, in the
+// page's language (in Japanese with the English after it), for a screen
+// reader and for a screen too small to read the panel on (on a phone its
+// text is about 8 pixels high); and which direction key is on.
 //
 // Every number is the program's own, as the bridge formats it (state():
 // the panel's digits); nothing here computes any optics.
 //
-// Depends on: page.js (listen, state).
+// Depends on: lang.js (text, fill, language, onLanguage), page.js (listen,
+// state).
 
 // NOTE: the readout is a polite live region, spoken each time it changes;
 // it is written once the keys have rested this long (milliseconds), so that
@@ -18,31 +19,40 @@ var readoutTimer = 0;
 var readoutState = null;
 var readoutWritten = false;
 
-// Writes the readout from the settings last read.
+// The readout of settings in a language, from its catalogue.
+function readoutText(s, lang) {
+    return text("readout.text", {
+        direction: text(s.mode === 1 ? "readout.mode1" : "readout.mode2", null, lang),
+        n: s.n, angle: s.angle, rs: s.rs, rp: s.rp,
+        refraction: s.total ? text("readout.total", null, lang) :
+            text("readout.refraction", { angle: s.refraction }, lang)
+    }, lang);
+}
+
+// The readout as last written, to tell whether it changed.
+var readoutShown = "";
+
+// Writes the readout from the settings last read: in the page's language,
+// and in Japanese with the English after it.
 function writeReadout() {
     readoutTimer = 0;
     var s = readoutState;
     if (s === null) {
         return;
     }
-    var ja = (s.mode === 1 ? "空中から物質中へ" : "物質中から空中へ") + "：屈折率 " + s.n +
-        "、入射角 " + s.angle + "°、" +
-        (s.total ? "全反射が起きています（屈折光はありません）" : "屈折角 " + s.refraction + "°") +
-        "、反射率 ⊥偏光 " + s.rs + "%、∥偏光 " + s.rp + "%。";
-    var en = (s.mode === 1 ? "From the air into the material" : "From the material into the air") +
-        ": refractive index " + s.n + ", angle of incidence " + s.angle + "°, " +
-        (s.total ? "total reflection occurs (no refracted ray)" :
-            "refraction angle " + s.refraction + "°") +
-        ", reflectance ⊥ (perpendicular) " + s.rs + "%, ∥ (parallel) " + s.rp + "%.";
+    var main = readoutText(s, language);
+    var en = language === "ja" ? readoutText(s, "en") : "";
     // Keys that changed nothing say nothing.
-    var jaText = document.getElementById("readout-ja");
-    var enText = document.getElementById("readout-en");
-    if (jaText.textContent !== ja || enText.textContent !== en) {
-        jaText.textContent = ja;
-        enText.textContent = en;
+    if (main + "\n" + en !== readoutShown) {
+        readoutShown = main + "\n" + en;
+        fill(document.getElementById("readout-main"), main);
+        fill(document.getElementById("readout-en"), en);
     }
     readoutWritten = true;
 }
+
+// A new language writes the readout in it at once.
+onLanguage(writeReadout);
 
 // Marks the direction key that is on.
 function markDirection(mode) {
