@@ -69,7 +69,7 @@ function fill(element, message) {
             word.className = "visually-hidden";
             var holder = element.closest("[lang]");
             word.textContent = " " + text(parts[i] === "⊥" ? "symbol.perpendicular" :
-                "symbol.parallel", null, holder ? holder.getAttribute("lang") : language) + " ";
+                "symbol.parallel", null, holder ? holder.getAttribute("lang") : language);
             element.appendChild(word);
         } else if (parts[i] !== "") {
             element.appendChild(document.createTextNode(parts[i]));

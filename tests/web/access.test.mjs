@@ -110,10 +110,10 @@ function bridge(page) {
   return page.evaluate(() => JSON.parse(window.testProgram.ccall('page_state', 'string', [], [])));
 }
 
-// The readout's Japanese and English text.
+// The readout's Japanese and English text (the Japanese page's).
 function readout(page) {
   return page.evaluate(() => ({
-    ja: document.getElementById('readout-ja').textContent,
+    ja: document.getElementById('readout-main').textContent,
     en: document.getElementById('readout-en').textContent,
     lang: document.getElementById('readout-en').getAttribute('lang'),
   }));
@@ -247,6 +247,7 @@ describe('the accessibility tree', () => {
   });
 
   it('marks every English run as English, with no tooltips mixing the two', async () => {
+    // NOTE: the language menu names each language in itself, marked as it.
     const tab = await opened();
     const unmarked = await tab.page.evaluate(() => {
       const found = [];
@@ -256,7 +257,7 @@ describe('the accessibility tree', () => {
         if (parent.closest('script, style, noscript')) continue;
         // Names of software stay as they are in Japanese text.
         const words = text.textContent.replace(/WebAssembly|JavaScript/g, '').match(/[A-Za-z]{2,}/g);
-        if (words && parent.closest('[lang]').getAttribute('lang') !== 'en') found.push(words.join(' '));
+        if (words && parent.closest('[lang]').getAttribute('lang') === 'ja') found.push(words.join(' '));
       }
       return found;
     });
@@ -292,8 +293,9 @@ describe('the readout', () => {
       assert.equal(lang, 'en');
       assert.ok(ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`), ja);
       assert.ok(en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`), en);
-      assert.ok(ja.includes(`⊥偏光 ${s.rs}%、∥偏光 ${s.rp}%`), ja);
-      assert.ok(en.includes(`⊥ (perpendicular) ${s.rs}%, ∥ (parallel) ${s.rp}%`), en);
+      // The symbols come with their words, which a screen reader says.
+      assert.ok(ja.includes(`⊥ 垂直偏光 ${s.rs}%、∥ 平行偏光 ${s.rp}%`), ja);
+      assert.ok(en.includes(`polarised ⊥ perpendicular ${s.rs}%, ∥ parallel ${s.rp}%`), en);
       if (s.total) {
         assert.match(ja, /全反射/);
         assert.match(en, /total reflection occurs/);
@@ -389,7 +391,7 @@ describe('touch, text size and zoom', () => {
         width: document.documentElement.clientWidth * scale,
         sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
         text: parseFloat(getComputedStyle(document.getElementById('readout')).fontSize) * scale,
-        readout: document.getElementById('readout-ja').getClientRects().length > 0,
+        readout: document.getElementById('readout-main').getClientRects().length > 0,
       };
     });
   }

@@ -128,7 +128,7 @@ async function run(engine, actions, readout = null) {
 async function readoutOnce(tab, want) {
   const en = typeof want === 'string' ? await tab.textOtherThan('#readout-en', want)
     : await tab.textOnce('#readout-en', want.en);
-  return { ja: await tab.value('#readout-ja'), en };
+  return { ja: await tab.value('#readout-main'), en };
 }
 
 // The message an element shows, its Japanese and the English marked as
@@ -147,7 +147,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     const tab = await reference.open(PAGE);
     start = {
       hash: await tab.frameHash(),
-      readout: { ja: await tab.value('#readout-ja'), en: await tab.value('#readout-en') },
+      readout: { ja: await tab.value('#readout-main'), en: await tab.value('#readout-en') },
     };
     await closeClean(tab);
   });
