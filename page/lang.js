@@ -31,7 +31,9 @@ function onLanguage(fn) {
 // language's digits and decimal sign with as many decimals as the program
 // gave; anything that is not such a number is left as it is.
 // NOTE: Intl formats the number the digits stand for, to the program's own
-// number of decimals, so the digits stay the program's.
+// number of decimals, so the digits stay the program's; in the digits the
+// panel has (latn), since some engines write Arabic with Arabic-Indic
+// digits and others not.
 function number(value, lang) {
     var text = String(value);
     var digits = /^-?[0-9]+(\.([0-9]+))?$/.exec(text);
@@ -40,7 +42,7 @@ function number(value, lang) {
     }
     var decimals = digits[2] ? digits[2].length : 0;
     return new Intl.NumberFormat(lang || language, {
-        minimumFractionDigits: decimals, maximumFractionDigits: decimals
+        numberingSystem: "latn", minimumFractionDigits: decimals, maximumFractionDigits: decimals
     }).format(Number(text));
 }
 
