@@ -54,15 +54,38 @@ def noscript_notice(catalogues):
     return "\n".join(lines)
 
 
+# The script that defines catalogues (each language's texts by key) and
+# languages (their codes in order). NOTE: the keys are written once, as
+# English has them, and each language's texts in their order (null where a
+# catalogue lacks one, which English then stands in for), to keep the page
+# small.
+def catalogue_script(catalogues):
+    keys = list(dict(catalogues)["en"].keys())
+    texts = {}
+    for code, catalogue in catalogues:
+        texts[code] = [catalogue.get(key) for key in keys]
+    dump = lambda value: json.dumps(value, ensure_ascii=False, separators=(",", ":"))
+    return ("var catalogues = {};\n"
+            "var languages = " + dump([code for code, c in catalogues]) + ";\n"
+            "(function (keys, texts) {\n"
+            "    languages.forEach(function (code) {\n"
+            "        var catalogue = catalogues[code] = {};\n"
+            "        keys.forEach(function (key, i) {\n"
+            "            if (texts[code][i] !== null) {\n"
+            "                catalogue[key] = texts[code][i];\n"
+            "            }\n"
+            "        });\n"
+            "    });\n"
+            "})(" + dump(keys) + ", " + dump(texts) + ");\n")
+
+
 # The page: the template with the program, the catalogues and the page's
 # scripts in place of their placeholder lines.
 def make_page(template, program, scripts, catalogues):
     for placeholder in (PROGRAM, PAGE_SCRIPT, NOSCRIPT):
         if template.count(placeholder) != 1:
             fail("the template must have the line " + placeholder + " exactly once")
-    page_script = '"use strict";\n(function () {\n'
-    page_script += "var catalogues = " + json.dumps(dict(catalogues), ensure_ascii=False) + ";\n"
-    page_script += "var languages = " + json.dumps([code for code, c in catalogues]) + ";\n"
+    page_script = '"use strict";\n(function () {\n' + catalogue_script(catalogues)
     for name, text in scripts:
         page_script += "\n" + text.rstrip("\n") + "\n"
     page_script += "})();\n"

@@ -253,7 +253,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     assert.equal(await tab.frameHash(), want.hash, 'the frame differs from chromium\'s');
     assert.equal(await tab.value('#link-message'), '');
     await tab.keys(['ArrowLeft', '-', '1']);
-    const fragment = '#n=1.49&angle=72.2&mode=1';
+    const fragment = '#lang=ja&n=1.49&angle=72.2&mode=1';
     assert.equal(await tab.textOnce('location.hash', fragment), fragment);
     await closeClean(tab);
   });

@@ -288,6 +288,39 @@ describe('each language, opened with #lang=', () => {
   }
 });
 
+describe('a screen reader in each language', () => {
+  // Languages and what the accessibility tree must name in them.
+  const NAMED = {
+    de: { picture: 'Bild der Reflexion und Brechung des Lichts', key: '− Brechzahl verkleinern',
+      menu: 'Sprache', description: /Grenzfläche.*Totalreflexion/ },
+    ar: { picture: 'رسم توضيحي لانعكاس الضوء وانكساره', key: '− خفض معامل الانكسار',
+      menu: 'اللغة', description: /الانعكاس الكلي/ },
+    hi: { picture: 'प्रकाश के परावर्तन और अपवर्तन का चित्र', key: '− अपवर्तनांक घटाएँ',
+      menu: 'भाषा', description: /पूर्ण आंतरिक परावर्तन/ },
+    ja: { picture: '光の反射と屈折の図 Diagram of the reflection and refraction of light',
+      key: '− 屈折率を下げる lower the refractive index', menu: '言語 Language', description: /境界.*boundary/ },
+  };
+  for (const [code, want] of Object.entries(NAMED)) {
+    it(`${code}: the picture, its description, the keys and the menu are named in it`, async () => {
+      const tab = await openAt(`#lang=${code}`);
+      const nodes = [];
+      const walk = (node) => {
+        nodes.push(node);
+        for (const child of node.children || []) walk(child);
+      };
+      walk(await tab.page.accessibility.snapshot());
+      const picture = nodes.find((n) => n.role === 'image');
+      assert.equal(picture.name, want.picture);
+      assert.match(picture.description, want.description);
+      assert.ok(nodes.some((n) => n.role === 'button' && n.name === want.key),
+        nodes.filter((n) => n.role === 'button').map((n) => n.name).join(' | '));
+      assert.ok(nodes.some((n) => n.role === 'combobox' && n.name === want.menu),
+        nodes.filter((n) => n.role === 'combobox').map((n) => n.name).join(' | '));
+      await closeClean(tab);
+    });
+  }
+});
+
 describe('each language\'s layout', () => {
   const SIZES = [
     { name: '320 CSS px', size: { width: 320, height: 640, deviceScaleFactor: 2 } },
