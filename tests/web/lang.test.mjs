@@ -118,23 +118,28 @@ function pageTexts(page, english) {
   }, english);
 }
 
-// The texts of other catalogues that must not be on a language's page:
-// each fixed run (between the places for values) of six characters or more
-// of another catalogue's text that is nowhere in the language's own.
-function foreignRuns(code) {
+// The texts of other catalogues that must not be on a language's page, and
+// where they come from: each fixed run (between the places for values) of
+// another catalogue's text that is nowhere in the language's own, as
+// {runs}, those of six characters or more, looked for anywhere in the
+// page's text, and {whole}, any, looked for as a whole text of the page.
+function foreignTexts(code) {
   const own = Object.values(CATALOGUES[code]).join('\n');
   const runs = new Map();
+  const whole = new Map();
   for (const [other, catalogue] of Object.entries(CATALOGUES)) {
     if (other === code) continue;
     for (const [key, text] of Object.entries(catalogue)) {
       if (key.startsWith('language.')) continue;
       for (const run of text.split(/\{[a-z0-9]+\}/)) {
         const trimmed = run.trim();
-        if ([...trimmed].length >= 6 && !own.includes(trimmed)) runs.set(trimmed, `${other} ${key}`);
+        if (trimmed === '' || own.includes(trimmed)) continue;
+        whole.set(trimmed, `${other} ${key}`);
+        if ([...trimmed].length >= 6) runs.set(trimmed, `${other} ${key}`);
       }
     }
   }
-  return runs;
+  return { runs, whole };
 }
 
 // axe-core's violations on the page as it is now, one line each.
@@ -256,8 +261,11 @@ describe('each language, opened with #lang=', () => {
       assert.deepEqual(own, { heading: catalogue.heading, restart: catalogue['notice.restart'],
         curves: catalogue['curves.heading'], save: catalogue['tools.save'] });
       // No other catalogue's text; in Japanese, English only where marked.
-      const texts = (await pageTexts(page, code === 'ja')).join('\n');
-      const left = [...foreignRuns(code)].filter(([run]) => texts.includes(run))
+      const shown = await pageTexts(page, code === 'ja');
+      const texts = shown.join('\n');
+      const foreign = foreignTexts(code);
+      const left = [...foreign.runs].filter(([run]) => texts.includes(run))
+        .concat(shown.filter((t) => foreign.whole.has(t)).map((t) => [t, foreign.whole.get(t)]))
         .map(([run, where]) => `"${run}" (${where})`);
       assert.deepEqual(left, []);
       if (code === 'ja') {
