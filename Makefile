@@ -15,7 +15,7 @@ TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
                  libgl1-mesa-dri clang libclang-rt-dev valgrind \
                  libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts \
-                 chromium firefox-esr webkit2gtk-driver nodejs ca-certificates locales
+                 chromium firefox-esr webkit2gtk-driver dbus-daemon nodejs ca-certificates locales
 PACKAGE_PACKAGES := dpkg-dev file
 FRESH_PACKAGES := mmdebstrap git debian-archive-keyring
 WEB_PACKAGES := cmake make python3 emscripten
@@ -125,6 +125,7 @@ web-modules: test-packages
 # at the start, and with the reflectance curves open.
 web-screenshot: web web-modules
 	node tests/web/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
+	node tests/web/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

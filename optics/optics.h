@@ -1,5 +1,6 @@
 // optics.h: the optics update from the settings of the scene state, and the
-// same optics for any setting, as pure arithmetic.
+// same optics for any setting, as pure arithmetic; and the critical angle
+// by its textbook formula.
 //
 // Depends on: shell (scene state). No GL.
 #ifndef OPTICS_OPTICS_H
@@ -25,6 +26,11 @@ Optics refract(double en, double th, int mn);
 
 // Reads th, en and mn; writes t, t1, th1, rs and rp.
 void fresnel();
+
+// The critical angle (degrees) of light going from refractive index n1 into
+// n2, arcsin(n2 / n1); -1 where there is none (n1 not above n2). The page
+// names it; the program's update keeps its own threshold (see critical.cpp).
+double critical_angle(double n1, double n2);
 
 } // namespace optics
 

@@ -3,9 +3,10 @@
 // The settings come from the scene state as the keys left them; their optics
 // from the program's own optics (optics::refract, the very function the
 // frame's update calls), so that a value shown by the page is the value the
-// panel prints, even before the key's frame is drawn. Brewster's and the
-// critical angle, which the page's reflectance curves mark, are searched for
-// in that same optics.
+// panel prints, even before the key's frame is drawn. Brewster's angle and
+// where total reflection begins, which the page's reflectance curves mark,
+// are searched for in that same optics; the critical angle they name is the
+// textbook's (optics::critical_angle).
 //
 // Depends on: shell (scene state), optics, the C runtime.
 #include "page/page.h"
@@ -21,6 +22,8 @@ namespace page {
 static char text[text_size];
 
 // The optics of a setting, as JSON text.
+// "reflected" and "refracted" are the shares of unpolarised light each ray
+// carries, in percent, as the page's labels print them.
 // NOTE: the formats are the panel's ("%5.2f", "%5.1f") without the field
 // width, so that the page shows the panel's digits; %.17g gives each double
 // back exactly.
@@ -37,9 +40,11 @@ const char *describe(double en, double th, int mn) {
     }
     std::snprintf(text, sizeof text,
                   "{\"n\": \"%.2f\", \"angle\": \"%.1f\", \"mode\": %d, \"refraction\": \"%.1f\", "
-                  "\"total\": %s, \"rs\": \"%.1f\", \"rp\": \"%.1f\", \"values\": {\"en\": %.17g, "
+                  "\"total\": %s, \"rs\": \"%.1f\", \"rp\": \"%.1f\", \"reflected\": \"%.1f\", "
+                  "\"refracted\": \"%.1f\", \"values\": {\"en\": %.17g, "
                   "\"th\": %.17g, \"th1\": %.17g, \"Rs\": %.17g, \"Rp\": %.17g, \"R\": %.17g}}",
-                  en, th, mn, o.th1, o.total ? "true" : "false", Rs * 100, Rp * 100, en, th, o.th1,
+                  en, th, mn, o.th1, o.total ? "true" : "false", Rs * 100, Rp * 100, R * 100,
+                  (1 - R) * 100, en, th, o.th1,
                   Rs, Rp, R);
     return text;
 }
@@ -55,7 +60,7 @@ static const int search_steps = 80;
 // The smallest angle of incidence, in lowest_angle to highest_angle, at which
 // the program's optics gives total reflection, as far as a double can tell;
 // -1 where it gives none.
-static double critical_angle(double en, int mn) {
+static double total_angle(double en, int mn) {
     double lo = lowest_angle, hi = highest_angle;
     if (optics::refract(en, lo, mn).total || !optics::refract(en, hi, mn).total) {
         return -1;
@@ -72,6 +77,24 @@ static double critical_angle(double en, int mn) {
         }
     }
     return hi;
+}
+
+// Steps of the keys' angle in a degree.
+static const int steps_per_degree = 10;
+
+// The first of the keys' 0.1 degree steps at which the program's optics
+// gives total reflection, from total, where it begins; -1 where it gives none.
+static double total_step(double en, int mn, double total) {
+    if (total < 0) {
+        return -1;
+    }
+    int step = static_cast<int>(total * steps_per_degree);
+    int last = static_cast<int>(highest_angle * steps_per_degree + 0.5);
+    while (step < last &&
+           !optics::refract(en, static_cast<double>(step) / steps_per_degree, mn).total) {
+        step++;
+    }
+    return static_cast<double>(step) / steps_per_degree;
 }
 
 // The angle of incidence, in lowest_angle to below, at which the program's
@@ -106,26 +129,54 @@ static int put_angle(char *out, int size, const char *name, double angle) {
                          angle);
 }
 
-// Brewster's and the critical angle of a refractive index and direction.
-// NOTE: both are searched for in the program's own optics rather than
-// worked out from their formulas, so that the page marks them exactly where
-// its curves, made of the same optics, show them; Brewster's below the
-// critical angle only, since in total reflection rp is held at 1.
-// NOTE: the optics counts total reflection from a sine of 0.9999, so its
-// critical angle lies a little below arcsin(1 / n): 48.7 for n 1.33.
+// Brewster's angle, the critical angle and the first step of total
+// reflection of a refractive index and direction.
+// NOTE: Brewster's angle is searched for in the program's own optics rather
+// than worked out from its formula, so that the page marks it exactly where
+// its curves, made of the same optics, show it; below total reflection only,
+// since there rp is held at 1.
+// NOTE: the optics counts total reflection from a sine of 0.9999, a little
+// below the critical angle arcsin(1 / n): for n 1.50 the critical angle is
+// 41.8 degrees, but the picture at 41.8 still has a refracted ray, and total
+// reflection from 41.9 on.
 const char *angles(double en, int mn) {
     if (!std::isfinite(en)) {
         std::snprintf(text, sizeof text, "null");
         return text;
     }
-    double critical = critical_angle(en, mn);
+    double total = total_angle(en, mn);
     double brewster =
-        brewster_angle(en, mn, critical < 0 ? highest_angle : std::nextafter(critical, 0.0));
+        brewster_angle(en, mn, total < 0 ? highest_angle : std::nextafter(total, 0.0));
+    double critical = mn == 1 ? -1 : optics::critical_angle(en, 1.0); // into the air
     int used = std::snprintf(text, sizeof text, "{");
     used += put_angle(text + used, text_size - used, "brewster", brewster);
     used += std::snprintf(text + used, text_size - used, ", ");
     used += put_angle(text + used, text_size - used, "critical", critical);
+    used += std::snprintf(text + used, text_size - used, ", ");
+    used += put_angle(text + used, text_size - used, "total_from", total_step(en, mn, total));
     std::snprintf(text + used, text_size - used, "}");
+    return text;
+}
+
+// One row of the worksheet's table of a setting, as CSV text: angle of
+// incidence, angle of refraction (empty in total reflection), R perpendicular,
+// R parallel and their mean, the angles in degrees and the reflectances in
+// percent, each to two decimals; empty where the optics has no number.
+const char *row(double en, double th, int mn) {
+    optics::Optics o = optics::refract(en, th, mn);
+    double Rs = o.rs * o.rs;
+    double Rp = o.rp * o.rp;
+    double R = (Rs + Rp) / 2;
+    if (!std::isfinite(th) || !std::isfinite(o.th1) || !std::isfinite(Rs) || !std::isfinite(Rp)) {
+        text[0] = '\0';
+        return text;
+    }
+    char refraction[32] = "";
+    if (!o.total) {
+        std::snprintf(refraction, sizeof refraction, "%.2f", o.th1);
+    }
+    std::snprintf(text, sizeof text, "%.2f,%s,%.2f,%.2f,%.2f", th, refraction, Rs * 100, Rp * 100,
+                  R * 100);
     return text;
 }
 
@@ -141,7 +192,13 @@ const char *page_optics(double n, double angle, int mode) {
     return page::describe(n, angle, mode);
 }
 
-// Brewster's and the critical angle of any setting.
+// Brewster's angle, the critical angle and the first step of total
+// reflection of any setting.
 const char *page_angles(double n, int mode) {
     return page::angles(n, mode);
+}
+
+// One row of the worksheet's table of any setting.
+const char *page_row(double n, double angle, int mode) {
+    return page::row(n, angle, mode);
 }

@@ -1,15 +1,17 @@
 // controls.js: the page's direct controls: the sliders and number fields of
-// the angle of incidence and of n, the material buttons, and dragging the
-// incident ray on the picture. Each reaches the program only through its
+// the angle of incidence and of n, the material buttons, the reset button,
+// and dragging the incident ray on the picture. Each reaches the program only through its
 // own keys, delivered at once from the program's current state, so that the
 // picture is always the one those keys give; and each follows the program
 // when its keys are used.
 //
 // Also what the page's later scripts use to follow the program: follow(fn)
-// calls fn with the state once after each run of keys that changed it.
+// calls fn with the state of each frame put on the canvas that changed it,
+// in the same animation frame, so that what the page shows beside the
+// picture is always the picture's.
 //
 // Depends on: lang.js (put, onLanguage), page.js (deliver, state, listen,
-// ended).
+// ended, picture).
 
 // The two settings the controls set: the key that raises and the key that
 // lowers each, the step of those keys, the range they keep to, and the
@@ -21,22 +23,19 @@ var settings = {
          shown: "n", full: "en", decimals: 2 }
 };
 
-// The functions follow() registered, the state they last heard of, and
-// whether a call of them is waiting.
+// The functions follow() registered and the state they last heard of.
 var followers = [];
 var followed = "";
-var followPending = false;
 
 // Registers fn, called with the state (as state() gives it; null once the
-// program has ended) after each run of keys that changed it, and at the
-// start.
+// program has ended) of each frame that changed it, the first frame
+// included.
 function follow(fn) {
     followers.push(fn);
 }
 
 // Calls every follower if the state has changed since they last heard.
 function tellFollowers() {
-    followPending = false;
     var s = state();
     var now = s === null ? "ended" : s.values.en + " " + s.values.th + " " + s.mode;
     if (now === followed) {
@@ -48,12 +47,17 @@ function tellFollowers() {
     }
 }
 
-// NOTE: a run of keys delivered in one go tells the listeners once per key;
-// the followers hear once, after the run.
+// NOTE: the program draws on an animation frame and puts the frame on the
+// canvas, counting it in data-frames, within that frame's callback; this
+// observer runs straight after the callback, before the browser paints, and
+// with no key in between: the state it reads is the frame's. However many
+// keys a frame took, the followers hear once.
+new MutationObserver(tellFollowers).observe(document.getElementById("canvas"),
+                                            { attributes: true, attributeFilter: ["data-frames"] });
+// A quit key ends the program with no frame after it.
 listen(function () {
-    if (!followPending) {
-        followPending = true;
-        Promise.resolve().then(tellFollowers);
+    if (ended) {
+        tellFollowers();
     }
 });
 
@@ -85,6 +89,8 @@ var fieldMessages = {};
 // Shows the message of a key, with its values, in an element (in Japanese
 // with its English after it); the key "" clears it. It is written again in
 // a new language.
+// NOTE: the message's elements are alerts, spoken at each change: put()
+// replaces the text in one go, and leaves it alone when it is already there.
 function showMessage(element, key, values) {
     put(element, key, values, undefined, " / ");
 }
@@ -140,8 +146,21 @@ function takeField(name) {
     }
 }
 
+// Puts a setting's field back to the program's value, with no message.
+function restoreField(name) {
+    var s = state();
+    if (s !== null) {
+        fields[name].value = s[settings[name].shown];
+    }
+    fields[name].removeAttribute("aria-invalid");
+    showMessage(fieldMessages[name], "");
+}
+
 // Each setting's slider moves the program as it moves; its field, when what
-// was typed is done (Enter, or leaving the field).
+// was typed is done (Enter, or leaving the field). A value taken with
+// Enter, or Esc, which puts the field back as the program has it, gives the
+// keyboard back to the program: to the picture, where every key is the
+// program's; a refused value keeps it in the field, to be put right.
 Object.keys(settings).forEach(function (name) {
     sliders[name] = document.getElementById(name + "-slider");
     fields[name] = document.getElementById(name + "-field");
@@ -156,6 +175,13 @@ Object.keys(settings).forEach(function (name) {
     fields[name].addEventListener("keydown", function (e) {
         if (e.key === "Enter") {
             takeField(name);
+            if (!fields[name].hasAttribute("aria-invalid")) {
+                picture.focus({ preventScroll: true });
+            }
+        } else if (e.key === "Escape" && !e.isComposing) {
+            e.preventDefault();
+            restoreField(name);
+            picture.focus({ preventScroll: true });
         }
     });
 });
@@ -168,25 +194,77 @@ for (var m = 0; m < materials.length; m++) {
     });
 }
 
+// The program's start state, as it was before any key (and before a link
+// brought another): what the reset button brings back.
+var startState = null;
+listen(function () {
+    if (startState === null) {
+        startState = state();
+    }
+});
+
+// The reset button brings the start state back through the keys: the
+// direction, then n and the angle, all at once.
+var resetButton = document.getElementById("reset");
+resetButton.addEventListener("click", function () {
+    var s = state();
+    if (s === null || startState === null) {
+        return;
+    }
+    if (s.mode !== startState.mode) {
+        deliver(String(startState.mode));
+    }
+    reach("n", startState.values[settings.n.full]);
+    reach("angle", startState.values[settings.angle.full]);
+});
+
 // The controls show the program's settings as its panel prints them; the
 // material of the current n is shown pressed. Once the program has ended
-// they are disabled.
+// they are disabled, with the reset and the curves buttons. Only what
+// changed is written: a setting's controls when its printed value changed
+// (a field keeps what is being typed into it while the other setting moves),
+// a slider only when it is not already there (as it is under a dragging
+// pointer), a button's pressed state when it turns.
+var controlsShown = { angle: "", n: "" };
+var controlsEnabled = true;
 follow(function (s) {
     var name;
-    for (name in settings) {
-        sliders[name].disabled = s === null;
-        fields[name].disabled = s === null;
-        if (s !== null) {
-            sliders[name].value = s[settings[name].shown];
-            fields[name].value = s[settings[name].shown];
-            fields[name].removeAttribute("aria-invalid");
-            showMessage(fieldMessages[name], "");
+    var enabled = s !== null;
+    if (enabled !== controlsEnabled) {
+        controlsEnabled = enabled;
+        for (name in settings) {
+            sliders[name].disabled = !enabled;
+            fields[name].disabled = !enabled;
         }
+        for (var j = 0; j < materials.length; j++) {
+            materials[j].disabled = !enabled;
+        }
+        resetButton.disabled = !enabled;
+        document.getElementById("curves-button").disabled = !enabled;
+    }
+    if (!enabled) {
+        return;
+    }
+    for (name in settings) {
+        var value = s[settings[name].shown];
+        if (value === controlsShown[name]) {
+            continue;
+        }
+        controlsShown[name] = value;
+        if (Number(sliders[name].value) !== Number(value)) {
+            sliders[name].value = value;
+        }
+        fields[name].value = value;
+        if (fields[name].hasAttribute("aria-invalid")) {
+            fields[name].removeAttribute("aria-invalid");
+        }
+        showMessage(fieldMessages[name], "");
     }
     for (var i = 0; i < materials.length; i++) {
-        materials[i].disabled = s === null;
-        var pressed = s !== null && materials[i].getAttribute("data-n") === s.n;
-        materials[i].setAttribute("aria-pressed", pressed ? "true" : "false");
+        var pressed = materials[i].getAttribute("data-n") === s.n ? "true" : "false";
+        if (materials[i].getAttribute("aria-pressed") !== pressed) {
+            materials[i].setAttribute("aria-pressed", pressed);
+        }
     }
 });
 

@@ -5,8 +5,9 @@
 // hidden by its disclosure button.
 //
 // Every number is the program's: its optics through the bridge (optics(),
-// page_angles), in the panel's formats; the script only places them. Its
-// words are the page language's (lang.js).
+// page_angles), in the panel's formats; the script only places them.
+//
+// Its words are the page language's (lang.js).
 //
 // Depends on: lang.js (text, number, put, language, onLanguage), page.js
 // (program, optics, state), controls.js (follow).
@@ -17,12 +18,19 @@ var curvesPlot = document.getElementById("curves-plot");
 var curvesRows = document.getElementById("curves-table").tBodies[0];
 var curvesFor = document.getElementById("curves-for");
 
-// The plot area inside the SVG's view box (480 x 334 units): 0 to 90
-// degrees across, 0 to 100 % up.
+// The plot area inside the SVG's view box: 0 to 90 degrees across, 0 to
+// 100 % up. fitPlot() sets it to the room the plot has, a unit a CSS pixel,
+// with the text in the page's own size (plotFont, in units) and the marked
+// angles' names on rows of rowHeight, in two lines each where one is too
+// narrow (twoLines).
+var plotWidth = 480;
 var plotLeft = 56;
 var plotRight = 466;
 var plotTop = 62;
 var plotBottom = 262;
+var plotFont = 16;
+var rowHeight = 20;
+var twoLines = false;
 
 // The angles the curves are made of: the keys' range in the keys' step.
 var curveFirst = 0.1;
@@ -47,6 +55,23 @@ function specialAngles(n, mode) {
         return null;
     }
     return JSON.parse(program.ccall("page_angles", "string", ["number", "number"], [n, mode]));
+}
+
+// Fits the plot to the room it has: the view box as wide as the plot is in
+// CSS pixels (rounded down, so that its text is never drawn smaller than
+// the page's), margins for the text in the text's size, and a plot area
+// about half as high as it is wide (at least 12 lines, and within most of
+// the window's height).
+function fitPlot() {
+    plotWidth = Math.max(Math.floor(curvesPlot.getBoundingClientRect().width), 240);
+    plotFont = parseFloat(getComputedStyle(curvesPlot).fontSize) || 16;
+    rowHeight = Math.round(1.3 * plotFont);
+    twoLines = plotWidth < 26 * plotFont;
+    plotLeft = Math.round(3.6 * plotFont);
+    plotRight = plotWidth - Math.round(1.2 * plotFont);
+    plotTop = (twoLines ? 6 : 3) * rowHeight + Math.round(0.6 * plotFont);
+    var high = Math.min((plotRight - plotLeft) * 0.55, window.innerHeight * 0.6);
+    plotBottom = plotTop + Math.round(Math.max(high, 12 * plotFont));
 }
 
 // x in the SVG of an angle of incidence in degrees.
@@ -109,23 +134,65 @@ function makeCurves(en, mode) {
     return { rs: points.rs.join(" "), rp: points.rp.join(" "), mean: points.mean.join(" ") };
 }
 
-// A marked angle: a vertical line through the plot and its name above it,
-// on text row row (0 is the top one).
+// A marked angle: a vertical line through the plot and its name (a term)
+// with the angle as printed above it, on text row row (0 is the top one),
+// in Japanese its English on a line of its own where the plot is narrow;
+// the name is kept inside the plot's width.
 function markAngle(angle, stroke, dash, row, term, printed) {
     var x = plotX(angle);
-    var y = 16 + row * 16;
-    addSvg(curvesPlot, "line", { x1: x, y1: y + 4, x2: x, y2: plotBottom, stroke: stroke,
-                                 "stroke-width": 1.5, "stroke-dasharray": dash });
+    var lines = twoLines ? 2 : 1;
+    var y = rowHeight * (1 + row * lines);
+    addSvg(curvesPlot, "line", { x1: x, y1: y + rowHeight * (lines - 1) + 4, x2: x,
+                                 y2: plotBottom, stroke: stroke, "stroke-width": 1.5,
+                                 "stroke-dasharray": dash });
     var left = x < (plotLeft + plotRight) / 2;
-    addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y, "text-anchor": left ? "start" : "end",
-                           fill: stroke }, termLabel("plot.mark", term, printed),
-             text(term, null, "en"));
+    var label = addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y,
+                                       "text-anchor": left ? "start" : "end", fill: stroke },
+                         termLabel("plot.mark", term, printed), text(term, null, "en"));
+    // NOTE: only Japanese has a second line, its English (the tspan).
+    var second = label.lastChild.nodeType === 1;
+    if (twoLines && second) {
+        label.lastChild.setAttribute("x", left ? x + 4 : x - 4);
+        label.lastChild.setAttribute("dy", rowHeight);
+    }
+    var width = label.getBBox().width;
+    var at = left ? Math.min(x + 4, plotWidth - width - 2) : Math.max(x - 4, width + 2);
+    label.setAttribute("x", at);
+    if (twoLines && second) {
+        label.lastChild.setAttribute("x", at);
+    }
+}
+
+// Where the program's picture shows total reflection from, as the label
+// of a language says it, when that step of the keys is not the critical
+// angle as named (the program's threshold lies a little below the critical
+// angle: glass is named 41.8 and shows total reflection from 41.9); null
+// when it is.
+function totalFrom(special, lang) {
+    if (special.total_from === null || special.total_from === special.critical) {
+        return null;
+    }
+    return text("plot.total-from", { angle: special.total_from }, lang);
+}
+
+// A label in the total reflection range, which starts at x from, on a plate
+// of the range's colour, kept inside the plot.
+function bandLabel(from, y, japanese, english) {
+    var label = addLabel(curvesPlot, { x: (from + plotRight) / 2, y: y, "text-anchor": "middle",
+                                       fill: "#f0d060" }, japanese, english);
+    var box = label.getBBox();
+    var shift = Math.min(0, plotRight - 2 - (box.x + box.width));
+    label.setAttribute("x", (from + plotRight) / 2 + shift);
+    curvesPlot.insertBefore(addSvg(curvesPlot, "rect", {
+        x: box.x + shift - 3, y: box.y - 1, width: box.width + 6, height: box.height + 2,
+        fill: "#2a2810" }), label);
 }
 
 // Draws the plot of a state: axes and their names, the total reflection
 // range, the three curves, the marked angles and the legend.
 function drawPlot(s) {
-    var made = s.values.en + " " + s.mode;
+    fitPlot();
+    var made = s.values.en + " " + s.mode + " " + plotWidth + " " + plotTop + " " + plotBottom;
     if (made !== curvesMadeFor) {
         curvePoints = makeCurves(s.values.en, s.mode);
         curvesMadeFor = made;
@@ -138,44 +205,79 @@ function drawPlot(s) {
         var from = plotX(special.critical_value);
         addSvg(curvesPlot, "rect", { x: from, y: plotTop, width: plotRight - from,
                                      height: plotBottom - plotTop, fill: "#2a2810" });
-        addLabel(curvesPlot, { x: (from + plotRight) / 2, y: plotTop + 40,
-                               "text-anchor": "middle", fill: "#f0d060" },
-                 text("term.total"), text("term.total", null, "en"));
     }
     var a, r;
     for (a = 0; a <= 90; a += 10) {
         addSvg(curvesPlot, "line", { x1: plotX(a), y1: plotTop, x2: plotX(a), y2: plotBottom,
                                      stroke: a === 0 ? "#999" : "#333" });
-        addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + 15, "text-anchor": "middle" },
-               number(String(a)));
+        addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + Math.round(1.2 * plotFont),
+                                     "text-anchor": "middle" }, number(String(a)));
     }
     for (r = 0; r <= 100; r += 20) {
         addSvg(curvesPlot, "line", { x1: plotLeft, y1: plotY(r / 100), x2: plotRight,
                                      y2: plotY(r / 100), stroke: r === 0 ? "#999" : "#333" });
-        addSvg(curvesPlot, "text", { x: plotLeft - 5, y: plotY(r / 100) + 4,
+        addSvg(curvesPlot, "text", { x: plotLeft - Math.round(0.3 * plotFont),
+                                     y: plotY(r / 100) + Math.round(0.35 * plotFont),
                                      "text-anchor": "end" }, number(String(r)));
     }
-    addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2, y: plotBottom + 35,
-                           "text-anchor": "middle" }, termLabel("plot.degrees", "term.angle"),
-             text("term.angle", null, "en"));
+    // NOTE: the total reflection labels come after the grid, on a plate of
+    // the range's colour, so that no grid line runs through their text.
+    if (special.critical !== null) {
+        bandLabel(from, plotTop + 2.5 * plotFont, text("term.total"),
+                  text("term.total", null, "en"));
+        var shownFrom = totalFrom(special);
+        if (shownFrom !== null) {
+            bandLabel(from, plotTop + 4 * plotFont, shownFrom, totalFrom(special, "en"));
+        }
+    }
+    var axisX = (plotLeft + plotRight) / 2;
+    var axis = addLabel(curvesPlot, { x: axisX,
+                                      y: plotBottom + Math.round(2.5 * plotFont),
+                                      "text-anchor": "middle" },
+                        termLabel("plot.degrees", "term.angle"), text("term.angle", null, "en"));
+    // In Japanese the axis's English takes a line of its own where the two,
+    // centred under the plot, would pass the edge, and the legend goes a
+    // line down.
+    var axisLines = 1;
+    if (axis.lastChild.nodeType === 1 &&
+        axis.getBBox().width > 2 * Math.min(axisX, plotWidth - axisX) - 4) {
+        axis.lastChild.setAttribute("x", axisX);
+        axis.lastChild.setAttribute("dy", rowHeight);
+        axisLines = 2;
+    }
     addLabel(curvesPlot, { x: 0, y: 0, "text-anchor": "middle",
-                           transform: "translate(16 " + (plotTop + plotBottom) / 2 + ") rotate(-90)" },
+                           transform: "translate(" + Math.round(1.1 * plotFont) + " " +
+                                      (plotTop + plotBottom) / 2 + ") rotate(-90)" },
              termLabel("plot.percent", "term.reflectance"), text("term.reflectance", null, "en"));
     var names = { rs: [text("plot.rs"), null], rp: [text("plot.rp"), null],
                   mean: [text("term.mean"), text("term.mean", null, "en")] };
     var legendX = plotLeft;
+    var legendY = plotBottom + Math.round(3.9 * plotFont) + (axisLines - 1) * rowHeight;
     for (var line in lineStyles) {
         var style = lineStyles[line];
         addSvg(curvesPlot, "polyline", { points: curvePoints[line], fill: "none",
                                          stroke: style.stroke, "stroke-width": style.width,
                                          "stroke-dasharray": style.dash,
                                          "stroke-linejoin": "round" });
-        addSvg(curvesPlot, "line", { x1: legendX, y1: 322, x2: legendX + 28, y2: 322,
-                                     stroke: style.stroke, "stroke-width": style.width,
-                                     "stroke-dasharray": style.dash });
-        addLabel(curvesPlot, { x: legendX + 34, y: 326 }, names[line][0], names[line][1]);
-        legendX += 130;
+        var key = addLabel(curvesPlot, { x: legendX + 34, y: legendY }, names[line][0],
+                           names[line][1]);
+        var keyWidth = 34 + key.getBBox().width;
+        // An entry that would pass the plot's right edge starts a new row.
+        if (legendX > plotLeft && legendX + keyWidth > plotWidth) {
+            legendX = plotLeft;
+            legendY += rowHeight;
+            key.setAttribute("x", legendX + 34);
+            key.setAttribute("y", legendY);
+        }
+        curvesPlot.insertBefore(addSvg(curvesPlot, "line", {
+            x1: legendX, y1: legendY - 0.3 * plotFont,
+            x2: legendX + 28, y2: legendY - 0.3 * plotFont,
+            stroke: style.stroke, "stroke-width": style.width,
+            "stroke-dasharray": style.dash }), key);
+        legendX += keyWidth + plotFont * 1.5;
     }
+    curvesPlot.setAttribute("viewBox", "0 0 " + plotWidth + " " +
+                            Math.round(legendY + 0.6 * plotFont));
     markAngle(s.values.th, "#ff5252", "none", 0, "term.angle", s.angle);
     if (special.brewster !== null) {
         markAngle(special.brewster_value, "#81c784", "6 3", 1, "term.brewster", special.brewster);
@@ -186,7 +288,8 @@ function drawPlot(s) {
 }
 
 // Adds a row of the table: angle, refraction angle, R⊥, R∥ as the panel
-// prints them; the current angle's row is marked.
+// prints them; the current angle's row is marked, and in total reflection,
+// where there is no refracted ray, the refraction angle's cell says so.
 function addRow(o, current) {
     var row = curvesRows.insertRow(-1);
     var head = document.createElement("th");
@@ -196,6 +299,9 @@ function addRow(o, current) {
     var cells = [o.refraction, o.rs, o.rp];
     for (var i = 0; i < cells.length; i++) {
         row.insertCell(-1).textContent = number(cells[i]);
+    }
+    if (o.total) {
+        put(row.cells[1], "term.total");
     }
     if (current) {
         row.className = "current";
@@ -253,5 +359,25 @@ curvesButton.addEventListener("click", function () {
     curvesPanel.hidden = !open;
     curvesButton.setAttribute("aria-expanded", open ? "true" : "false");
     document.body.classList.toggle("curves-open", open);
+    drawCurves(state());
+});
+
+// The plot is fitted again to a window of another size, and to the page
+// when it is printed.
+window.addEventListener("resize", function () {
+    drawCurves(state());
+});
+if (window.matchMedia) {
+    var printing = window.matchMedia("print");
+    var printed = function () {
+        drawCurves(state());
+    };
+    if (printing.addEventListener) {
+        printing.addEventListener("change", printed);
+    } else if (printing.addListener) {
+        printing.addListener(printed);
+    }
+}
+window.addEventListener("beforeprint", function () {
     drawCurves(state());
 });

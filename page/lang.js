@@ -47,59 +47,72 @@ function number(value, lang) {
 }
 
 // The text of a key in a catalogue (the shown one by default), with each
-// {name} replaced by values[name], numbers written in that language.
+// {name} replaced by values[name], numbers written in that language; a
+// value that is a function is called with the language for its text.
 function text(key, values, lang) {
     var from = lang ? catalogues[lang] : catalogue;
     var message = from.hasOwnProperty(key) ? from[key] : english[key];
     return message.replace(/\{([a-z0-9]+)\}/g, function (whole, name) {
-        return values && values.hasOwnProperty(name) ? number(values[name], lang) : whole;
+        if (!values || !values.hasOwnProperty(name)) {
+            return whole;
+        }
+        var value = values[name];
+        return typeof value === "function" ? value(lang || language) : number(value, lang);
     });
 }
 
-// Writes a text into an element. The symbols of the two polarisations are
-// hidden from a screen reader, which says their words instead.
-function fill(element, message) {
-    element.textContent = "";
-    var parts = message.split(/([⊥∥])/);
+// The nodes of a text: one text node; in a Japanese text of the markup,
+// with each run of Latin letters (a key's name, a program's name) in a span
+// marked as English.
+function textNodes(message, latin) {
+    if (!latin) {
+        return [document.createTextNode(message)];
+    }
+    var nodes = [];
+    var parts = message.split(/([A-Za-z][A-Za-z]+)/);
     for (var i = 0; i < parts.length; i++) {
-        if (parts[i] === "⊥" || parts[i] === "∥") {
-            var symbol = document.createElement("span");
-            symbol.setAttribute("aria-hidden", "true");
-            symbol.textContent = parts[i];
-            element.appendChild(symbol);
+        if (i % 2 === 1) {
             var word = document.createElement("span");
-            word.className = "visually-hidden";
-            var holder = element.closest("[lang]");
-            word.textContent = " " + text(parts[i] === "⊥" ? "symbol.perpendicular" :
-                "symbol.parallel", null, holder ? holder.getAttribute("lang") : language);
-            element.appendChild(word);
+            word.setAttribute("lang", "en");
+            word.textContent = parts[i];
+            nodes.push(word);
         } else if (parts[i] !== "") {
-            element.appendChild(document.createTextNode(parts[i]));
+            nodes.push(document.createTextNode(parts[i]));
         }
     }
+    return nodes;
 }
 
 // Writes a key's text into an element; in Japanese, the English follows in
 // a span marked as English, after sep (a space unless given), of the key
-// pair (the same key unless given; false for none). The key and its values
-// are kept, so that a change of language writes it again.
-function put(element, key, values, pair, sep) {
+// pair (the same key unless given; false for none). The key "" empties the
+// element. The key and its values are kept, so that a change of language
+// writes it again.
+// NOTE: an element may be an alert, spoken at each change: its text is
+// replaced in one go, and left alone when it is already there.
+function put(element, key, values, pair, sep, markup) {
     element.textKey = { key: key, values: values, pair: pair, sep: sep };
-    if (key === "") {
-        element.textContent = "";
+    var nodes = [];
+    if (key !== "") {
+        nodes = textNodes(text(key, values), markup && language === "ja");
+        if (language === "ja" && pair !== false) {
+            var en = document.createElement("span");
+            en.setAttribute("lang", "en");
+            if (!element.closest("button")) {
+                en.className = "en";
+            }
+            en.textContent = (sep === undefined ? " " : sep) + text(pair || key, values, "en");
+            nodes.push(en);
+        }
+    }
+    var shown = "";
+    for (var i = 0; i < nodes.length; i++) {
+        shown += nodes[i].textContent;
+    }
+    if (element.textContent === shown && element.childNodes.length === nodes.length) {
         return;
     }
-    fill(element, text(key, values));
-    if (language !== "ja" || pair === false) {
-        return;
-    }
-    var en = document.createElement("span");
-    en.setAttribute("lang", "en");
-    if (!element.closest("button")) {
-        en.className = "en";
-    }
-    element.appendChild(en);
-    fill(en, (sep === undefined ? " " : sep) + text(pair || key, values, "en"));
+    element.replaceChildren.apply(element, nodes);
 }
 
 // Writes every element of the markup that names its text (data-text, with
@@ -112,7 +125,7 @@ function putMarkup() {
         var e = named[i];
         var pair = e.hasAttribute("data-pair") ? e.getAttribute("data-pair") || false : undefined;
         var sep = e.hasAttribute("data-sep") ? e.getAttribute("data-sep") : undefined;
-        put(e, e.getAttribute("data-text"), null, pair, sep);
+        put(e, e.getAttribute("data-text"), null, pair, sep, true);
     }
     var numbers = document.querySelectorAll("[data-digits]");
     for (var j = 0; j < numbers.length; j++) {

@@ -1,14 +1,18 @@
 // link.js: the language and the state in the page's address, in its
-// fragment: #lang=de&n=1.50&angle=56.3&mode=1. A page opened with such a
-// fragment (or given one while open) is shown in that language and brought
-// to that state through the program's keys; the fragment then follows the
-// state and the language, replacing the history entry rather than adding
-// one, so that the address is always a link to the page shown. A fragment
-// that is not such a state is ignored, with a message.
+// fragment: #lang=de&n=1.50&angle=56.3&mode=1, and the views that are on
+// (&labels=1, &view=projector: page/views.js; &predict=1, &sound=1:
+// predict.js, sound.js). A page opened with such a fragment (or given one
+// while open) is shown in that language and brought to that state through
+// the program's keys; the fragment then follows the state and the
+// language, replacing the history entry rather than adding one, so that
+// the address is always a link to the page shown. A fragment that is not
+// such a state is ignored, with a message over the picture naming the part
+// that is not; empty parts are no parts.
 //
-// Depends on: lang.js (language, languages, catalogues, setLanguage,
+// Depends on: lang.js (language, languages, catalogues, setLanguage, text,
 // onLanguage), page.js (listen, deliver, state), controls.js (follow,
-// reach, readValue, showMessage, settings, messageElements).
+// reach, readValue, showMessage, settings, messageElements), and the views'
+// switches (page/views.js, predict.js, sound.js).
 
 var linkMessage = document.getElementById("link-message");
 messageElements.push(linkMessage);
@@ -21,43 +25,98 @@ var linkFollowing = false;
 var linkDelay = 400;
 var linkTimer = 0;
 
-// The settings a fragment asks for, {lang, n, angle, mode}, each only if named;
-// null unless every part of it is one of them with a good value.
+// The views a link can turn on: its part for each, and the name of the
+// view's switch (input type="checkbox"), which the view's own script
+// follows.
+var linkViews = [
+    { part: "labels", value: "1", name: "labels" },
+    { part: "view", value: "projector", name: "projector" },
+    { part: "predict", value: "1", name: "predict" },
+    { part: "sound", value: "1", name: "sound" }
+];
+
+// The switch of a view.
+function viewSwitch(view) {
+    return document.querySelector('input[name="' + view.name + '"]');
+}
+
+// The view a fragment's part turns on, or null.
+function viewOfPart(name, value) {
+    for (var i = 0; i < linkViews.length; i++) {
+        if (linkViews[i].part === name && linkViews[i].value === value) {
+            return linkViews[i];
+        }
+    }
+    return null;
+}
+
+// A fragment's part as it was typed, for a message: escapes decoded where
+// they can be, and a long part cut short.
+function partAsTyped(part) {
+    var typed = part;
+    try {
+        typed = decodeURIComponent(part);
+    } catch (e) {
+        // NOTE: a stray % is not an escape; the part is shown as it is.
+    }
+    return typed.length > 40 ? typed.slice(0, 40) + "…" : typed;
+}
+
+// What a fragment asks for: {wanted: {n, angle, mode}, each only if named,
+// views: the views it turns on, refused: the parts that are none of these
+// with a good value}. Empty parts ("#n=1.50&" or "&&") are no parts.
 function readFragment(fragment) {
     var wanted = {};
+    var views = [];
+    var refused = [];
     var parts = fragment.replace(/^#/, "").split("&");
     for (var i = 0; i < parts.length; i++) {
+        if (parts[i] === "") {
+            continue;
+        }
         var pair = parts[i].split("=");
         var name = pair[0];
+        var view = pair.length === 2 ? viewOfPart(name, pair[1]) : null;
         if (pair.length !== 2 || wanted.hasOwnProperty(name)) {
-            return null;
-        }
-        if (name === "lang" && catalogues.hasOwnProperty(pair[1])) {
+            refused.push(parts[i]);
+        } else if (view !== null) {
+            wanted[name] = pair[1];
+            views.push(view);
+        } else if (name === "lang" && catalogues.hasOwnProperty(pair[1])) {
             wanted.lang = pair[1];
         } else if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
             wanted.mode = pair[1];
         } else if (name === "n" || name === "angle") {
             var read = readValue(name, pair[1]);
             if (read.problem) {
-                return null;
+                refused.push(parts[i]);
+            } else {
+                wanted[name] = read.value;
             }
-            wanted[name] = read.value;
         } else {
-            return null;
+            refused.push(parts[i]);
         }
     }
-    return wanted;
+    return { wanted: wanted, views: views, refused: refused };
 }
 
 // Brings the program to the state a fragment asks for, through its keys;
-// a bad fragment changes nothing and says so.
+// a fragment with a part that is not such a state changes nothing and says
+// which part that is.
 function takeFragment(fragment) {
-    if (fragment === "" || fragment === "#") {
-        return;
-    }
-    var wanted = readFragment(fragment);
-    if (wanted === null) {
+    var read = readFragment(fragment);
+    var wanted = read.wanted;
+    if (read.refused.length > 0) {
+        var refused = read.refused.map(partAsTyped);
         showMessage(linkMessage, "message.link", {
+            parts: function (lang) {
+                // NOTE: a part is shown as typed, even a number.
+                return refused.map(function (part) {
+                    return text("message.link-part", { part: function () {
+                        return part;
+                    } }, lang);
+                }).join(text("message.link-join", null, lang));
+            },
             languages: languages.join(", "),
             nfrom: settings.n.min.toFixed(settings.n.decimals),
             nto: settings.n.max.toFixed(settings.n.decimals),
@@ -79,11 +138,27 @@ function takeFragment(fragment) {
     if (wanted.angle !== undefined) {
         reach("angle", wanted.angle);
     }
+    // The views once the state is there, so that the address they write
+    // is the link's.
+    for (var i = 0; i < read.views.length; i++) {
+        var view = viewSwitch(read.views[i]);
+        if (!view.checked) {
+            view.checked = true;
+            view.dispatchEvent(new Event("change"));
+        }
+    }
 }
 
-// The fragment of a state in the page's language, with the panel's digits.
+// The fragment of a state, with the panel's digits, and the views on.
 function fragmentOf(s) {
-    return "#lang=" + language + "&n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    var fragment = "#lang=" + language + "&n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    for (var i = 0; i < linkViews.length; i++) {
+        var view = linkViews[i];
+        if (viewSwitch(view).checked) {
+            fragment += "&" + view.part + "=" + view.value;
+        }
+    }
+    return fragment;
 }
 
 // Puts the current state in the address, replacing its history entry.

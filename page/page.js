@@ -1,5 +1,6 @@
-// page.js: the page's keys: keys typed anywhere, the on-screen keys, the
-// end after a quit key, full screen and restart; and what the page's other
+// page.js: the page's keys: keys typed on the picture or anywhere (as the
+// shortcuts switch says), the on-screen keys, the end after a quit key, full
+// screen and restart; and what the page's other
 // scripts use to reach the program: deliver() to hand it a key, state() and
 // optics() to read its numbers, listen() to hear of every delivered key.
 //
@@ -8,29 +9,36 @@
 // they share these names and leave nothing global; start.js, last, starts
 // the program.
 //
-// Depends on: the program's script (the Refraction factory, web_key) and
-// the bridge (page_state, page_optics: page/bridge.cpp).
+// Depends on: lang.js (language), the program's script (the Refraction
+// factory, web_key) and the bridge (page_state, page_optics:
+// page/bridge.cpp).
 
 // The program once its runtime is up; null before, and when it cannot run.
 var program = null;
 var ended = false;
 
-// Keys that would scroll the page or start a search in the browser:
-// their default is stopped when the program takes them.
-var browserKeys = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown",
-                   "Home", "End", " ", "/", "'"];
+// The keys the program uses that would also scroll the page: their default
+// is stopped when the program takes them. Every other key keeps its own
+// (Space, the other arrows, Page Up/Down, Home and End scroll the page).
+var browserKeys = ["ArrowLeft", "ArrowRight"];
 
-// The held on-screen key: its button and its timer.
+// The picture, which takes the keyboard when it is pressed, and the switch
+// that lets the program's keys act wherever the focus is (on) or only while
+// the picture has it (off).
+var picture = document.getElementById("canvas");
+var shortcuts = document.getElementById("shortcuts");
+
+// The held on-screen keys, one for each pointer that holds one, by its
+// pointerId: its button and its timer.
 // NOTE: a delay, then a steady rate, as a held key repeats.
 var repeatDelay = 500;
 var repeatInterval = 40;
-var held = null;
-var holdTimer = 0;
+var holds = {};
 
 // The page after a quit key: the program has exited.
 function end() {
     ended = true;
-    stopHold();
+    stopAllHolds();
     document.body.classList.add("ended");
     var buttons = document.querySelectorAll("button[data-key]");
     for (var i = 0; i < buttons.length; i++) {
@@ -99,26 +107,39 @@ function optics(n, angle, mode) {
                                     [n, angle, mode]));
 }
 
+// The keys a slider uses itself.
+var sliderKeys = ["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End",
+                  "PageUp", "PageDown"];
+
 // Whether a key typed in the element that has focus belongs to it rather
-// than to the program: anything typed into a field, and Space or Enter on a
-// button, which press the button.
+// than to the program: every key typed into a field (page/controls.js
+// takes Enter and Esc there), a slider's own keys, and Space or Enter on a
+// button or the switch, which press it.
 function typedIntoPage(e) {
     var target = e.target;
     if (!target || !target.tagName) {
         return false;
     }
     var tag = target.tagName.toLowerCase();
-    if (tag === "input" || tag === "textarea" || tag === "select" || target.isContentEditable) {
-        return true;
+    var type = tag === "input" ? target.type : "";
+    if (type === "range") {
+        return sliderKeys.indexOf(e.key) >= 0;
     }
-    return tag === "button" && (e.key === " " || e.key === "Enter");
+    if (tag === "button" || type === "checkbox") {
+        return e.key === " " || e.key === "Enter";
+    }
+    return tag === "input" || tag === "textarea" || tag === "select" || target.isContentEditable;
 }
 
-// Keys typed anywhere on the page; with Ctrl, Alt or Meta held they stay
-// the browser's (zoom, reload, tabs, full screen), and keys that belong to
-// the focused field or button stay theirs.
+// Keys typed on the page; with Ctrl, Alt or Meta held they stay the
+// browser's (zoom, reload, tabs, full screen), and keys that belong to the
+// focused field, slider or button stay theirs. With the shortcuts switch
+// off only the picture passes keys to the program.
 window.addEventListener("keydown", function (e) {
     if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing || typedIntoPage(e)) {
+        return;
+    }
+    if (!shortcuts.checked && e.target !== picture) {
         return;
     }
     if (deliver(e.key) && browserKeys.indexOf(e.key) >= 0) {
@@ -126,26 +147,58 @@ window.addEventListener("keydown", function (e) {
     }
 });
 
-// Lets go of the held on-screen key.
-function stopHold() {
-    if (held !== null) {
-        held.classList.remove("held");
-        held = null;
+// Pressed, the picture takes the keyboard, whether or not the press drags
+// the ray (page/controls.js stops the press's default, and with it the
+// browser's own move of the focus).
+picture.addEventListener("pointerdown", function (e) {
+    if (e.button === 0 && document.activeElement !== picture) {
+        picture.focus({ preventScroll: true });
     }
-    clearTimeout(holdTimer);
-    holdTimer = 0;
-}
+});
 
-// Delivers the held key again at the repeat rate.
-function repeatHold() {
-    if (held === null) {
+// Lets go of the on-screen key a pointer holds, if it holds one.
+function stopHold(pointerId) {
+    var hold = holds[pointerId];
+    if (!hold) {
         return;
     }
-    deliver(held.getAttribute("data-key"));
-    holdTimer = setTimeout(repeatHold, repeatInterval);
+    delete holds[pointerId];
+    clearTimeout(hold.timer);
+    var still = false;
+    for (var id in holds) {
+        still = still || holds[id].button === hold.button;
+    }
+    if (!still) {
+        hold.button.classList.remove("held");
+    }
 }
 
-// The on-screen keys: a press delivers the key, holding it repeats.
+// Lets go of every held on-screen key.
+function stopAllHolds() {
+    for (var id in holds) {
+        stopHold(id);
+    }
+}
+
+// Delivers the key a pointer holds again at the repeat rate.
+function repeatHold(pointerId) {
+    var hold = holds[pointerId];
+    if (!hold) {
+        return;
+    }
+    deliver(hold.button.getAttribute("data-key"));
+    if (holds[pointerId] === hold) {
+        hold.timer = setTimeout(repeatHold, repeatInterval, pointerId);
+    }
+}
+
+// The pointer of an event lets go of its key.
+function pointerLetGo(e) {
+    stopHold(e.pointerId);
+}
+
+// The on-screen keys: a press delivers the key, holding it repeats; each
+// pointer (each finger) holds a key of its own.
 var keyButtons = document.querySelectorAll("button[data-key]");
 for (var i = 0; i < keyButtons.length; i++) {
     var button = keyButtons[i];
@@ -154,29 +207,31 @@ for (var i = 0; i < keyButtons.length; i++) {
             return;
         }
         e.preventDefault();
-        stopHold();
-        held = e.currentTarget;
-        held.classList.add("held");
-        deliver(held.getAttribute("data-key"));
-        if (held !== null) {
-            holdTimer = setTimeout(repeatHold, repeatDelay);
+        stopHold(e.pointerId);
+        var hold = { button: e.currentTarget, timer: 0 };
+        holds[e.pointerId] = hold;
+        hold.button.classList.add("held");
+        deliver(hold.button.getAttribute("data-key"));
+        if (holds[e.pointerId] === hold) {
+            hold.timer = setTimeout(repeatHold, repeatDelay, e.pointerId);
         }
     });
-    button.addEventListener("pointerup", stopHold);
-    button.addEventListener("pointerleave", stopHold);
-    button.addEventListener("pointercancel", stopHold);
-    button.addEventListener("lostpointercapture", stopHold);
+    button.addEventListener("pointerup", pointerLetGo);
+    button.addEventListener("pointerleave", pointerLetGo);
+    button.addEventListener("pointercancel", pointerLetGo);
+    button.addEventListener("lostpointercapture", pointerLetGo);
     // NOTE: a finger keeps the button it touched as the target of its
     // events (the pointer is captured), so no pointerleave comes when it
     // slides off: its position is checked against the button's box.
     button.addEventListener("pointermove", function (e) {
-        if (held !== e.currentTarget) {
+        var hold = holds[e.pointerId];
+        if (!hold || hold.button !== e.currentTarget) {
             return;
         }
-        var box = held.getBoundingClientRect();
+        var box = hold.button.getBoundingClientRect();
         if (e.clientX < box.left || e.clientX > box.right || e.clientY < box.top ||
             e.clientY > box.bottom) {
-            stopHold();
+            stopHold(e.pointerId);
         }
     });
     button.addEventListener("contextmenu", function (e) {
@@ -190,7 +245,7 @@ for (var i = 0; i < keyButtons.length; i++) {
         }
     });
 }
-window.addEventListener("blur", stopHold);
+window.addEventListener("blur", stopAllHolds);
 
 // The full-screen button, for a projector: the whole page, keys and all.
 // NOTE: Safari on an iPad has only the webkit-prefixed form, which returns
@@ -215,8 +270,21 @@ fullscreen.addEventListener("click", function () {
     }
 });
 
-// A restart is a fresh page.
+// A restart is a fresh page at the program's start state, in the page's
+// language: the address loses the state it has followed (a reload keeps it:
+// that is the link) and keeps the language.
+// NOTE: a new fragment alone would only move within the page: the address
+// is replaced, then loaded afresh.
 document.getElementById("restart").addEventListener("click", function () {
+    var address = location.href.split("#")[0];
+    try {
+        history.replaceState(null, "", address + "#lang=" + language);
+    } catch (e) {
+        // NOTE: where replaceState is refused, the address without a
+        // fragment, which loads afresh, without the language.
+        location.replace(address);
+        return;
+    }
     location.reload();
 });
 

@@ -1,11 +1,14 @@
 // save.js: the save button: the frame exactly as the canvas has it, an
 // 800 x 600 PNG, downloaded under a name that tells its state, such as
-// refraction-n1.50-72.3deg-mode1.png.
+// refraction-n1.50-72.3deg-mode1.png. With the labels on (page/views.js)
+// they are drawn in, on a copy of the frame; the program's pixels elsewhere
+// stay as they are.
 //
 // NOTE: the picture goes out through a blob URL made in the page, which the
 // page's policy allows: nothing is asked of the network.
 //
-// Depends on: page.js (state), controls.js (canvas, follow).
+// Depends on: page.js (state), controls.js (canvas, follow), views.js
+// (labelsSwitch, labelsLayer).
 
 var saveButton = document.getElementById("save");
 
@@ -17,13 +20,64 @@ function pictureName(s) {
     return "refraction-n" + s.n + "-" + s.angle + "deg-mode" + s.mode + ".png";
 }
 
+// Draws the labels' layer onto a 2D context in the frame's pixels: its
+// lines, arcs and texts with their own computed style.
+// NOTE: the page's policy allows no image from a blob or data URL, so the
+// layer is drawn shape by shape rather than as an SVG image.
+function drawLayer(ctx) {
+    var shapes = labelsLayer.children;
+    for (var i = 0; i < shapes.length; i++) {
+        var shape = shapes[i];
+        var look = getComputedStyle(shape);
+        ctx.save();
+        ctx.lineWidth = parseFloat(look.strokeWidth);
+        ctx.strokeStyle = look.stroke;
+        var dashes = look.strokeDasharray === "none" ? [] :
+            look.strokeDasharray.split(/[ ,]+/).map(parseFloat);
+        ctx.setLineDash(dashes);
+        if (shape.tagName === "text") {
+            ctx.font = look.fontSize + " " + look.fontFamily;
+            ctx.textAlign = shape.getAttribute("text-anchor") === "end" ? "right" : "left";
+            ctx.lineJoin = "round";
+            var x = Number(shape.getAttribute("x"));
+            var y = Number(shape.getAttribute("y"));
+            ctx.strokeText(shape.textContent, x, y);
+            ctx.fillStyle = look.fill;
+            ctx.fillText(shape.textContent, x, y);
+        } else if (shape.tagName === "line") {
+            ctx.beginPath();
+            ctx.moveTo(Number(shape.getAttribute("x1")), Number(shape.getAttribute("y1")));
+            ctx.lineTo(Number(shape.getAttribute("x2")), Number(shape.getAttribute("y2")));
+            ctx.stroke();
+        } else {
+            ctx.stroke(new Path2D(shape.getAttribute("d")));
+        }
+        ctx.restore();
+    }
+}
+
+// The picture to save: the canvas itself, or with the labels on a copy of
+// it with them drawn in.
+function pictureToSave() {
+    if (!labelsSwitch.checked) {
+        return canvas;
+    }
+    var copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    var ctx = copy.getContext("2d");
+    ctx.drawImage(canvas, 0, 0);
+    drawLayer(ctx);
+    return copy;
+}
+
 saveButton.addEventListener("click", function () {
     var s = state();
     if (s === null) {
         return;
     }
     var name = pictureName(s);
-    canvas.toBlob(function (blob) {
+    pictureToSave().toBlob(function (blob) {
         if (blob === null) {
             return;
         }

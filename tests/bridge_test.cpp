@@ -44,6 +44,33 @@ TEST(Bridge, StateHasThePanelsNumbers) {
     }
 }
 
+struct ShareCase {
+    double n, angle;
+    int mode;
+    const char *shares; // the reflected and refracted shares, percent
+};
+
+// The shares of unpolarised light the two rays carry, (R-perp + R-par) / 2
+// and the rest, with the panel's digits; all of it reflected in total
+// reflection.
+// REF: the Fresnel equations worked out in Python, independently of the
+// program: 2.75 % at 1.33, 45 degrees from the air; 89.08 % at 1.50, 41.8
+// degrees from the material; 1.06 % at 1.23, 10 degrees; 44.44 % at 5.00.
+TEST(Bridge, StateHasTheSharesOfTheLight) {
+    const ShareCase cases[] = {
+        {1.33, 45.0, 1, "\"reflected\": \"2.8\", \"refracted\": \"97.2\""},
+        {1.50, 41.8, 2, "\"reflected\": \"89.1\", \"refracted\": \"10.9\""},
+        {1.50, 72.3, 2, "\"reflected\": \"100.0\", \"refracted\": \"0.0\""},
+        {1.23, 10.0, 1, "\"reflected\": \"1.1\", \"refracted\": \"98.9\""},
+        {5.00, 0.1, 1, "\"reflected\": \"44.4\", \"refracted\": \"55.6\""},
+    };
+    for (const ShareCase &c : cases) {
+        reach(c.n, c.angle, c.mode);
+        std::string text = page_state();
+        EXPECT_NE(text.find(c.shares), std::string::npos) << text;
+    }
+}
+
 // Any setting, the program's own state untouched; null where the optics has
 // no number.
 TEST(Bridge, OpticsOfAnySetting) {
@@ -61,7 +88,8 @@ TEST(Bridge, OpticsOfAnySetting) {
 struct AnglesCase {
     double n;
     int mode;
-    const char *brewster, *critical; // as the panel prints them; null for none
+    const char *brewster, *critical, *total_from; // as the panel prints them; null for none
+    double critical_value;                        // degrees, arcsin(1 / n)
 };
 
 // Reads an angle's full value out of the text of page_angles; -1 for null.
@@ -73,13 +101,26 @@ double angle_value(const std::string &text, const std::string &name) {
     return std::stod(text.substr(at + name.size() + 10));
 }
 
-// Brewster's and the critical angle: the printed digits, and the full values
-// where the program's optics has them (rp through 0, total reflection begun).
+// Brewster's angle (where the program's rp passes through 0), the critical
+// angle arcsin(1 / n), and the first 0.1 degree step at which the program's
+// picture shows total reflection, which counts it from a sine of 0.9999.
+// REF: textbook arithmetic, worked out by hand with a calculator: Brewster's
+// angle arctan(n) from the air and arctan(1 / n) from the material, the
+// critical angle arcsin(1 / n) (E. Hecht, Optics, 4.6 and 4.7: 41.8 degrees
+// for glass, 24.4 for diamond); total reflection from the first step where
+// n sin(angle) > 0.9999: for glass n sin(41.8) = 0.99980, n sin(41.9) =
+// 1.00172.
 TEST(Bridge, BrewsterAndCriticalAngles) {
     const AnglesCase cases[] = {
-        {1.50, 1, "56.3", nullptr}, {1.50, 2, "33.7", "41.8"}, {1.33, 1, "53.1", nullptr},
-        {1.33, 2, "36.9", "48.7"},  {1.01, 1, "45.3", nullptr}, {1.01, 2, "44.7", "81.9"},
-        {5.00, 1, "78.7", nullptr}, {5.00, 2, "11.3", "11.5"},
+        {1.50, 1, "56.3", nullptr, nullptr, -1},
+        {1.50, 2, "33.7", "41.8", "41.9", 41.810315},
+        {1.33, 1, "53.1", nullptr, nullptr, -1},
+        {1.33, 2, "36.9", "48.8", "48.8", 48.753467},
+        {1.01, 1, "45.3", nullptr, nullptr, -1},
+        {1.01, 2, "44.7", "81.9", "81.9", 81.930699},
+        {2.42, 2, "22.5", "24.4", "24.5", 24.407469},
+        {5.00, 1, "78.7", nullptr, nullptr, -1},
+        {5.00, 2, "11.3", "11.5", "11.6", 11.536959},
     };
     for (const AnglesCase &c : cases) {
         std::string text = page_angles(c.n, c.mode);
@@ -88,16 +129,22 @@ TEST(Bridge, BrewsterAndCriticalAngles) {
         double brewster = angle_value(text, "brewster");
         EXPECT_LT(std::fabs(optics::refract(c.n, brewster, c.mode).rp), 1e-9) << text;
         if (c.critical == nullptr) {
-            EXPECT_NE(text.find("\"critical\": null}"), std::string::npos) << text;
+            EXPECT_NE(text.find("\"critical\": null, \"total_from\": null}"), std::string::npos)
+                << text;
             continue;
         }
         EXPECT_NE(text.find(std::string("\"critical\": \"") + c.critical + "\""),
                   std::string::npos)
             << text;
-        double critical = angle_value(text, "critical");
-        EXPECT_TRUE(optics::refract(c.n, critical, c.mode).total) << text;
-        EXPECT_FALSE(optics::refract(c.n, critical - 1e-12, c.mode).total) << text;
-        EXPECT_LT(brewster, critical) << text;
+        EXPECT_NEAR(angle_value(text, "critical"), c.critical_value, 1e-6) << text;
+        EXPECT_NE(text.find(std::string("\"total_from\": \"") + c.total_from + "\""),
+                  std::string::npos)
+            << text;
+        // The picture at that step is total reflection, one step before it not.
+        double from = angle_value(text, "total_from");
+        EXPECT_TRUE(optics::refract(c.n, from, c.mode).total) << text;
+        EXPECT_FALSE(optics::refract(c.n, from - 0.1, c.mode).total) << text;
+        EXPECT_LT(brewster, from) << text;
     }
     EXPECT_STREQ(page_angles(std::nan(""), 1), "null");
 }
@@ -115,4 +162,70 @@ TEST(Bridge, UnpolarisedReflectanceIsTheMeanOfBoth) {
     }
 }
 
+// Reads a full value out of the text of page_optics.
+double full_value(const std::string &text, const std::string &name) {
+    size_t at = text.find("\"" + name + "\": ", text.find("\"values\""));
+    EXPECT_NE(at, std::string::npos) << name << " in " << text;
+    return at == std::string::npos ? -1 : std::stod(text.substr(at + name.size() + 4));
+}
+
+struct MeanCase {
+    const char *name;
+    double n, angle;
+    int mode;
+    double Rs, Rp, R; // worked out by hand from the textbook's forms below
+};
+
+// The reflectances and their mean against textbook values, worked out apart
+// from the program's sine and tangent forms.
+// REF: E. Hecht, Optics, 4.6: at normal incidence R = ((n - 1) / (n + 1))^2,
+// 0.04 for glass; at Brewster's angle (tan theta = n, 56.31 degrees for glass
+// from the air, 33.69 from the glass) R parallel is 0 and R perpendicular
+// ((n^2 - 1) / (n^2 + 1))^2 = 0.147929; at 45 degrees from the air
+// R parallel = R perpendicular^2, with R perpendicular
+// ((cos 45 - n cos 28.1255) / (cos 45 + n cos 28.1255))^2 = 0.0920134 for
+// glass; from the glass at 30 degrees (refraction angle 48.5904) the cosine
+// forms give 0.1057728 and 0.0046075.
+TEST(Bridge, UnpolarisedReflectanceHasTheTextbookValues) {
+    const MeanCase cases[] = {
+        {"glass, near normal", 1.50, 0.1, 1, 0.0400002, 0.0399998, 0.0400000},
+        {"glass, 45 degrees", 1.50, 45.0, 1, 0.0920134, 0.0084665, 0.0502399},
+        {"glass, Brewster's angle", 1.50, 56.3099324740, 1, 0.1479290, 0.0, 0.0739645},
+        {"from glass, 30 degrees", 1.50, 30.0, 2, 0.1057728, 0.0046075, 0.0551902},
+        {"from glass, Brewster's angle", 1.50, 33.6900675260, 2, 0.1479290, 0.0, 0.0739645},
+        {"water, 45 degrees", 1.33, 45.0, 1, 0.0523068, 0.0027360, 0.0275214},
+    };
+    for (const MeanCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = page_optics(c.n, c.angle, c.mode);
+        EXPECT_NEAR(full_value(text, "Rs"), c.Rs, 1e-7) << text;
+        EXPECT_NEAR(full_value(text, "Rp"), c.Rp, 1e-7) << text;
+        EXPECT_NEAR(full_value(text, "R"), c.R, 1e-7) << text;
+    }
+}
+
+// The worksheet's rows against the textbook values above (to two decimals),
+// the refraction angle empty in total reflection.
+// REF: the values of UnpolarisedReflectanceHasTheTextbookValues; water at
+// 45 degrees refracts to arcsin(sin 45 / 1.33) = 32.12 degrees.
+TEST(Bridge, RowsOfTheWorksheet) {
+    struct RowCase {
+        double n, angle;
+        int mode;
+        const char *row;
+    };
+    const RowCase cases[] = {
+        {1.50, 45.0, 1, "45.00,28.13,9.20,0.85,5.02"},
+        {1.50, 30.0, 2, "30.00,48.59,10.58,0.46,5.52"},
+        {1.33, 45.0, 1, "45.00,32.12,5.23,0.27,2.75"},
+        {1.50, 0.1, 1, "0.10,0.07,4.00,4.00,4.00"},
+        {1.50, 72.3, 2, "72.30,,100.00,100.00,100.00"},
+    };
+    for (const RowCase &c : cases) {
+        EXPECT_STREQ(page_row(c.n, c.angle, c.mode), c.row) << c.n << " " << c.angle;
+    }
+    EXPECT_STREQ(page_row(1.50, std::nan(""), 1), "");
+}
+
 } // namespace
+

@@ -145,6 +145,51 @@ TEST(Frame, RayEndPoints) {
     }
 }
 
+// Rays at 89 degrees from the normal or more are drawn a tenth of the way
+// (to y 270 above the boundary, 330 below it), rays below 89 to the edge:
+// the angle set directly in the scene state, 0.01 degree either side of 89
+// and on it, for the incident and reflected rays (th) and the refracted ray
+// (th1, from the material into the air at n 1.02, where th 78.59092 gives
+// th1 88.9900 and 78.59265 gives 89.0100 by Snell's law).
+TEST(Frame, GrazingThresholdAtEightyNineDegrees) {
+    struct Case {
+        const char *name;
+        int mode;
+        double n, th;
+        double th1;                               // the refraction angle, 0: not near 89
+        int refracted_y, reflected_y, incident_y; // -1: no refracted ray
+    } cases[] = {
+        {"mode 1, 88.99", 1, 1.33, 88.99, 0, 600, 0, 0},
+        {"mode 1, 89.00", 1, 1.33, 89.00, 0, 600, 270, 270},
+        {"mode 1, 89.01", 1, 1.33, 89.01, 0, 600, 270, 270},
+        {"mode 2, 88.99", 2, 1.33, 88.99, 0, -1, 600, 600},
+        {"mode 2, 89.00", 2, 1.33, 89.00, 0, -1, 330, 330},
+        {"mode 2, 89.01", 2, 1.33, 89.01, 0, -1, 330, 330},
+        {"mode 2, refraction 88.99", 2, 1.02, 78.59092, 88.99, 0, 600, 600},
+        {"mode 2, refraction 89.01", 2, 1.02, 78.59265, 89.01, 270, 600, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reach(c.n, 45.0, c.mode);
+        shell::th = c.th;
+        scene::display();
+        std::vector<Segment> segs = segments(after_panel());
+        std::vector<int> want;
+        if (c.refracted_y >= 0) {
+            want.push_back(c.refracted_y);
+        }
+        want.push_back(c.reflected_y);
+        want.push_back(c.incident_y);
+        ASSERT_EQ(segs.size(), want.size() + 2); // the rays, then the two barbs
+        for (size_t i = 0; i < want.size(); i++) {
+            EXPECT_EQ(segs[i].y2, want[i]) << "segment " << i;
+        }
+        if (c.th1 > 0) {
+            EXPECT_NEAR(shell::th1, c.th1, 0.0001);
+        }
+    }
+}
+
 // Mode 2 draws from the lower left: the arrowhead lies below the boundary
 // and its barbs open back toward the light.
 TEST(Frame, ModeTwoArrowheadBelowTheBoundary) {

@@ -4,6 +4,7 @@
 #include "tests/testing.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -196,6 +197,80 @@ TEST(Unitbl, PreferredCodesAndExtras) {
     }
 }
 
+// The converter's rules taken one byte at a time, without its runs: the
+// reference the converter is held to over mixed text.
+std::string convert_bytewise(const std::string &text) {
+    std::string in = text.substr(0, std::min(text.find('\0'), size_t(jtext::text_max)));
+    std::string out;
+    size_t i = 0;
+    while (i < in.size()) {
+        unsigned b = static_cast<unsigned char>(in[i]);
+        size_t left = in.size() - i;
+        unsigned cp;
+        if (b < 0x80) {
+            cp = b;
+            i += 1;
+        } else if (b >= 0xE0 && b <= 0xEF && left >= 3) {
+            cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu) << 6 |
+                 (static_cast<unsigned char>(in[i + 2]) & 0x3Fu);
+            i += 3;
+            if (cp == 0) {
+                continue;
+            }
+        } else if (b >= 0xC2 && b <= 0xDF && left >= 2) {
+            cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(in[i + 1]) & 0x3Fu);
+            i += 2;
+        } else {
+            out += ' ';
+            i += 1;
+            continue;
+        }
+        unsigned code = entry(cp);
+        if (code >= 0x100) {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        } else {
+            out += code != 0 ? static_cast<char>(code) : ' ';
+        }
+    }
+    return out;
+}
+
+// Mixed text, pieces drawn at random (a fixed seed) from what each branch
+// of the converter takes: runs of ASCII and of kanji, control characters,
+// kana with one-byte codes, code points with no entry, two-byte sequences,
+// overlong zeros, stray and four-byte sequences, and texts cut short
+// anywhere; the converter gives what the byte-by-byte rules give.
+TEST(Utf82sjis, RunsGiveWhatByteByByteGives) {
+    const char *pieces[] = {
+        "n = 1.33", "A", "~", " ", "\t", "\x7F", "\x01", "光", "屈折率", "→", "⊥", "ｱ", "ﾟ",
+        "\xEF\xBD\xA0", "\xE3\x80\x80", "\xEE\x80\x80", "\xEA\xB0\x80", "é", "\xC2\xA5", "°",
+        "\xE0\x80\x80", "\xC0\x80", "\x80", "\xBF", "\xFF", "\xF0\x9F\x98\x80", "\xE5", "\xE5\x85",
+        "\xE5\x41\x42", "\xC3", "\xE2\x80\xBE", "\xEF\xBF\xA2", "\xEF\xA4\x80",
+    };
+    const size_t count = sizeof pieces / sizeof pieces[0];
+    unsigned seed = 12345;
+    for (int t = 0; t < 4000; t++) {
+        std::string text;
+        int length = t % 7 == 0 ? 400 : 1 + t % 12; // some past text_max
+        for (int p = 0; p < length; p++) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % count];
+        }
+        seed = seed * 1103515245u + 12345u;
+        if (t % 3 == 0) {
+            text.resize(text.size() - (seed >> 16) % std::min<size_t>(text.size(), 3));
+        }
+        // At the end of its own allocation, for AddressSanitizer.
+        char *copy = new char[text.size() + 1];
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+        char out[1024];
+        int n = jtext::utf82sjis(copy, out);
+        EXPECT_EQ(std::string(out, size_t(n)), convert_bytewise(text)) << testing::PrintToString(text);
+        delete[] copy;
+    }
+}
+
 // --- glyph store --------------------------------------------------------------
 
 Bytes glyph(int slot) {
@@ -210,6 +285,303 @@ int slot_of(unsigned code) {
     int j1, j2;
     jtext::_sjis2jis(int(code >> 8), int(code & 0xFF), &j1, &j2);
     return j1 * 94 + j2 - 2879;
+}
+
+// A glyph as the font file has it: 16 rows, top first, '#' for a pixel that
+// is set, 8 or 16 pixels wide.
+struct FontGlyph {
+    const char *name;
+    int slot;
+    const char *rows[16];
+};
+
+// The title's glyphs, the letter A, two half-width katakana and four kanji
+// whose texts hold the rest of the base64 alphabet, copied from the BDF text
+// pcf2bdf makes of Debian's xfonts-shinonome (shnm8x16r.pcf.gz for 8 pixels,
+// shnmk16.pcf.gz for 16; each glyph's box fills the cell) and checked by eye.
+const FontGlyph font_glyphs[] = {
+    {"A", 65, // shnm8x16r 0x41
+     {"........",
+      "...#....",
+      "...#....",
+      "..#.#...",
+      "..#.#...",
+      "..#.#...",
+      ".#...#..",
+      ".#...#..",
+      ".#...#..",
+      ".#####..",
+      "#.....#.",
+      "#.....#.",
+      "#.....#.",
+      "#.....#.",
+      "........",
+      "........"}},
+    {"/", 47, // shnm8x16r 0x2F
+     {"........",
+      "......#.",
+      "......#.",
+      ".....#..",
+      ".....#..",
+      "....#...",
+      "....#...",
+      "...#....",
+      "...#....",
+      "..#.....",
+      "..#.....",
+      ".#......",
+      ".#......",
+      "#.......",
+      "#.......",
+      "........"}},
+    {"ｱ", 177, // shnm8x16r 0xB1
+     {"........",
+      "........",
+      "#######.",
+      "......#.",
+      "...#..#.",
+      "...#..#.",
+      "...#.#..",
+      "...##...",
+      "...#....",
+      "...#....",
+      "..#.....",
+      "..#.....",
+      ".#......",
+      "#.......",
+      "........",
+      "........"}},
+    {"ﾟ", 223, // shnm8x16r 0xDF
+     {"........",
+      ".##.....",
+      "#..#....",
+      "#..#....",
+      ".##.....",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........",
+      "........"}},
+    {"光", 2504, // shnmk16 JIS 3877
+     {"........#.......",
+      "........#.......",
+      "....#...#...#...",
+      ".....#..#...#...",
+      ".....#..#..#....",
+      ".....#..#.#.....",
+      "........#.......",
+      ".###############",
+      ".......#..#.....",
+      ".......#..#.....",
+      ".......#..#.....",
+      "......#...#.....",
+      "......#...#.....",
+      ".....#....#....#",
+      "....#......#...#",
+      "..##........####"}},
+    {"の", 583, // shnmk16 JIS 244E
+     {"................",
+      "................",
+      ".......####.....",
+      ".....##.#..#....",
+      "....#...#...#...",
+      "...#....#....#..",
+      "...#....#....#..",
+      "..#....#......#.",
+      "..#....#......#.",
+      "..#...#......#..",
+      "..#..#.......#..",
+      "...##.......#...",
+      "...........#....",
+      ".........##.....",
+      "................",
+      "................"}},
+    {"反", 3952, // shnmk16 JIS 483F
+     {"................",
+      "...############.",
+      "...#............",
+      "...#............",
+      "...#............",
+      "...##########...",
+      "...#..#.....#...",
+      "...#..#.....#...",
+      "...#...#...#....",
+      "...#...#...#....",
+      "...#....#.#.....",
+      "...#.....#......",
+      "...#....#.#.....",
+      "..#....#...#....",
+      "..#..##.....##..",
+      ".#.##.........##"}},
+    {"射", 2838, // shnmk16 JIS 3C4D
+     {"......#......#..",
+      ".....#.......#..",
+      "...#####.....#..",
+      "...#...#.....#..",
+      "...#...#########",
+      "...#####.....#..",
+      "...#...#.....#..",
+      "...#####.##..#..",
+      "...#...##..#.#..",
+      "...#####...#.#..",
+      ".###...#.....#..",
+      "......##.....#..",
+      ".....#.#.....#..",
+      "...##..#.....#..",
+      ".##....#.....#..",
+      "......##....##.."}},
+    {"屈", 2323, // shnmk16 JIS 367E
+     {"................",
+      "...###########..",
+      "...#.........#..",
+      "...#.........#..",
+      "...###########..",
+      "...#....#.......",
+      "...#.#..#...#...",
+      "...#.#..#...#...",
+      "...#.#..#...#...",
+      "...#.########...",
+      "...#....#.......",
+      "...##...#....#..",
+      "..#.#...#....#..",
+      "..#.#...#....#..",
+      ".#..##########..",
+      "................"}},
+    {"折", 3231, // shnmk16 JIS 405E
+     {"....#........#..",
+      "....#......##...",
+      "....#...###.....",
+      "....#...#.......",
+      ".######.#.......",
+      "....#...########",
+      "....#...#...#...",
+      "....#...#...#...",
+      "....###.#...#...",
+      ".####...#...#...",
+      "....#...#...#...",
+      "....#...#...#...",
+      "....#..#....#...",
+      "....#..#....#...",
+      "....#.#.....#...",
+      "...##.......#..."}},
+    {"躑", 7421, // shnmk16 JIS 6D36
+     {".......###......",
+      ".####..#.#..###.",
+      ".#..#.#...#.#.#.",
+      ".#..#.#####.#.#.",
+      ".#..##.#.#.##.#.",
+      ".####.#####.##..",
+      "...#..#.#.#.##..",
+      "...#..##.##.#.#.",
+      ".#.#..#####.#..#",
+      ".#.####...#.#..#",
+      ".#.#..#####.#..#",
+      ".#.#....#...#..#",
+      ".#.#.##########.",
+      ".#.##...##..#...",
+      ".###...#..#.#...",
+      ".#....#.....#..."}},
+    {"偸", 4762, // shnmk16 JIS 5079
+     {".....#..###.....",
+      ".....#....#.....",
+      ".....#...#.#....",
+      "....#...#...#...",
+      "....#.##.....#..",
+      "...###.######.##",
+      "...#............",
+      "..##..####.#..#.",
+      ".#.#..#..#.#..#.",
+      "...#..##.#.#..#.",
+      "...#..#.###..#..",
+      "...#..##.##..#..",
+      "...#..#.###..#..",
+      "...#..#..#.#..#.",
+      "...#..#..#.#..#.",
+      "...#..#.##.#..#."}},
+    {"薩", 2706, // shnmk16 JIS 3B27
+     {".....#....#.....",
+      ".###############",
+      ".....#....#.....",
+      "...........#....",
+      "..####.########.",
+      "..#..#..#....#..",
+      "..#..#...#..#...",
+      "..#.#.##########",
+      "..##..#.#..#....",
+      "..#.#.#.#######.",
+      "..#..##.#..#....",
+      "..#..###.######.",
+      "..###.#....#....",
+      "..#..#.....#....",
+      "..#..#.#########",
+      "..#.#..........."}},
+    {"犠", 2165, // shnmk16 JIS 353E
+     {"....#...#....#..",
+      "....#....#..#...",
+      "..#.#..########.",
+      "..#.#.....#.....",
+      "..#####.######..",
+      "..#.#.....#.....",
+      "..#.#.##########",
+      ".#..#.....#..#..",
+      "....#..###..#.#.",
+      "....##...#..#...",
+      "...##.##########",
+      ".##.#....#..#.#.",
+      "....#....##..#..",
+      "....#.####..##.#",
+      "....#....###..##",
+      "....#...##.....#"}},
+};
+
+// The bytes of a glyph of the font: a byte per row for 8 pixels, two for 16,
+// the leftmost pixel in the most significant bit.
+Bytes font_bytes(const char *name) {
+    for (const FontGlyph &g : font_glyphs) {
+        if (std::strcmp(g.name, name) != 0) {
+            continue;
+        }
+        Bytes out;
+        for (const char *row : g.rows) {
+            size_t width = std::strlen(row);
+            EXPECT_TRUE(width == 8 || width == 16) << name;
+            for (size_t b = 0; b < width; b += 8) {
+                unsigned byte = 0;
+                for (size_t i = 0; i < 8; i++) {
+                    byte = byte << 1 | (row[b + i] == '#');
+                }
+                out.push_back(static_cast<unsigned char>(byte));
+            }
+        }
+        return out;
+    }
+    ADD_FAILURE() << "no font glyph " << name;
+    return Bytes();
+}
+
+// The store decodes to the font's own rows; together the glyphs' texts hold
+// every character of the base64 alphabet, each where all its six bits count
+// (not just before the padding), so a wrong entry of the decoding table
+// changes one of them.
+TEST(Bmpb64, GlyphsAreTheFontsRows) {
+    std::string seen;
+    for (const FontGlyph &g : font_glyphs) {
+        EXPECT_EQ(glyph(g.slot), font_bytes(g.name)) << g.name;
+        std::string text = jtext::_bmpb64[g.slot];
+        size_t full = text.find('=') - 1; // the last character is cut by the padding
+        seen += text.substr(0, full);
+    }
+    EXPECT_EQ(slot_of(0x8CF5), font_glyphs[4].slot); // 光
+    const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (const char *c = alphabet; *c; c++) {
+        EXPECT_NE(seen.find(*c), std::string::npos) << *c;
+    }
 }
 
 TEST(Bmpb64, SlotTextsHaveTheirLengthAndPadding) {
@@ -324,25 +696,27 @@ TEST(RenderJstring, TitleGlyphPositionsWidthsAndRows) {
     std::vector<Glyph> d = render(144, 16, "光の反射/屈折");
     const int want_x[] = {144, 160, 176, 192, 208, 216, 232};
     const int want_w[] = {16, 16, 16, 16, 8, 16, 16};
-    const unsigned codes[] = {0x8CF5, 0x82CC, 0x94BD, 0x8ECB, '/', 0x8BFC, 0x90DC};
+    const char *glyphs[] = {"光", "の", "反", "射", "/", "屈", "折"};
     ASSERT_EQ(d.size(), 7u);
     for (int i = 0; i < 7; i++) {
         EXPECT_EQ(d[i].x, want_x[i]);
         EXPECT_EQ(d[i].y, 16);
         EXPECT_EQ(d[i].width, want_w[i]);
-        EXPECT_EQ(d[i].rows, glyph(slot_of(codes[i]))) << i;
+        EXPECT_EQ(d[i].rows, font_bytes(glyphs[i])) << i;
     }
 }
 
 TEST(RenderJstring, BlankAndFallbackGlyphs) {
+    const Bytes blank(16, 0), blank_full(32, 0), a = font_bytes("A");
     struct Case {
         const char *name, *text;
-        std::vector<int> widths, slots;
+        std::vector<int> widths;
+        std::vector<Bytes> rows;
     } cases[] = {
-        {"letter A", "A", {8}, {0x41}},
-        {"space and tab", " \t", {8, 8}, {32, 32}},
-        {"ideographic space", "\xE3\x80\x80", {16}, {256}},
-        {"half-width katakana", "ｱﾟ", {8, 8}, {0xB1, 0xDF}},
+        {"letter A", "A", {8}, {a}},
+        {"space and tab", " \t", {8, 8}, {blank, blank}},
+        {"ideographic space", "\xE3\x80\x80", {16}, {blank_full}},
+        {"half-width katakana", "ｱﾟ", {8, 8}, {font_bytes("ｱ"), font_bytes("ﾟ")}},
         {"empty", "", {}, {}},
     };
     for (const Case &c : cases) {
@@ -351,7 +725,7 @@ TEST(RenderJstring, BlankAndFallbackGlyphs) {
         ASSERT_EQ(d.size(), c.widths.size());
         for (size_t i = 0; i < d.size(); i++) {
             EXPECT_EQ(d[i].width, c.widths[i]);
-            EXPECT_EQ(d[i].rows, glyph(c.slots[i]));
+            EXPECT_EQ(d[i].rows, c.rows[i]);
         }
     }
 }
@@ -362,7 +736,7 @@ TEST(RenderJstring, HalfWidthAfterFullWidth) {
     std::vector<Glyph> d = render(0, 100, "光A");
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(d[1].x, 16);
-    EXPECT_EQ(d[1].rows, glyph(0x41));
+    EXPECT_EQ(d[1].rows, font_bytes("A"));
 }
 
 } // namespace

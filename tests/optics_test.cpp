@@ -6,6 +6,9 @@
 
 #include <GL/glut.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using testing_support::format;
@@ -134,6 +137,68 @@ TEST(Refract, IsTheUpdateWithoutTheState) {
             }
         }
     }
+}
+
+struct CriticalCase {
+    double n1, n2, degrees; // -1: no critical angle
+};
+
+// The critical angle of total reflection, arcsin(n2 / n1), against textbook
+// values; none from the rarer medium into the denser one, nor between equal ones.
+// REF: E. Hecht, Optics, 4.7: glass 41.8 degrees, diamond 24.4; the others
+// worked out by hand with a calculator: water 48.75 (which teachers give as
+// 48.8), ice 49.76, crown glass 41.14, flint glass 38.12, glass into water
+// 62.46.
+TEST(CriticalAngle, MatchesTextbookValues) {
+    const CriticalCase cases[] = {
+        {1.50, 1.0, 41.81},  {2.42, 1.0, 24.41}, {1.33, 1.0, 48.75},
+        {1.31, 1.0, 49.76},  {1.52, 1.0, 41.14}, {1.62, 1.0, 38.12},
+        {1.50, 1.33, 62.46}, {1.0, 1.50, -1},    {1.33, 1.33, -1},
+    };
+    for (const CriticalCase &c : cases) {
+        EXPECT_NEAR(optics::critical_angle(c.n1, c.n2), c.degrees, 0.005)
+            << "n1 " << c.n1 << " n2 " << c.n2;
+    }
+    EXPECT_EQ(optics::critical_angle(std::nan(""), 1.0), -1);
+}
+
+// The pure function gives, bit for bit, what the update gave before the
+// function was split out of it (tests/fixtures/refract-before-split.txt,
+// recorded by tools/record-refract.sh from that commit's own update): every
+// 5 degrees, the keys' ends, both sides of the grazing threshold and near
+// the critical and Brewster's angles, at five indices in both directions.
+TEST(Refract, GivesWhatTheUpdateGaveBeforeTheSplit) {
+    std::FILE *file = std::fopen(REFRACT_BEFORE_SPLIT, "r");
+    ASSERT_NE(file, nullptr) << REFRACT_BEFORE_SPLIT;
+    char line[512];
+    int settings = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        if (line[0] == '#') {
+            continue;
+        }
+        char t1[64];
+        double en, th, t, th1, rs, rp;
+        int mn;
+        ASSERT_EQ(std::sscanf(line, "%la %la %d %la %63s %la %la %la", &en, &th, &mn, &t, t1, &th1,
+                              &rs, &rp),
+                  8)
+            << line;
+        SCOPED_TRACE(line);
+        optics::Optics o = optics::refract(en, th, mn);
+        EXPECT_EQ(o.t, t);
+        EXPECT_EQ(o.th1, th1);
+        EXPECT_EQ(o.rs, rs);
+        EXPECT_EQ(o.rp, rp);
+        // The old update wrote no t1 in total reflection.
+        bool kept = std::strcmp(t1, "kept") == 0;
+        EXPECT_EQ(o.total, kept);
+        if (!kept) {
+            EXPECT_EQ(o.t1, std::strtod(t1, nullptr));
+        }
+        settings++;
+    }
+    std::fclose(file);
+    EXPECT_EQ(settings, 5 * 2 * 37); // five indices, two directions, 37 angles
 }
 
 } // namespace

@@ -186,6 +186,16 @@ TEST(RasterPointsDeathTest, OtherCallsThanTheProgramsStopWithTheirName) {
              glVertex2i(1 << 23, 0);
          },
          "a vertex outside the guard band"},
+        // A view not from -0.5 puts whole units on pixel corners.
+        {[] {
+             glLoadIdentity();
+             glOrtho(0, 800, 600, 0, -1, 1);
+             line(10, 10, 20, 10, 1);
+         },
+         "a line end off its pixel's centre"},
+        // Far out, single precision puts a whole unit on a pixel's corner:
+        // x 3277203 lands at 3277203.0.
+        {[] { line(0, 0, 3277203, 0, 1); }, "a line end off its pixel's centre"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -552,8 +562,7 @@ void program_frame_after(const std::string &keys) {
     scene::display();
 }
 
-// NOTE: one level is allowed, as between Mesa's releases: a colour of the
-// panel's and the material's rounds either way.
+// Byte for byte: the fixture is the frames of the Mesa the raster draws as.
 TEST(RasterProgram, EveryStateAsDebian13DrawsIt) {
     for (const NativeFrame &f : native_frames()) {
         SCOPED_TRACE(f.name);
@@ -564,7 +573,7 @@ TEST(RasterProgram, EveryStateAsDebian13DrawsIt) {
             for (int x = 0; x < web::frame_width; x++) {
                 const unsigned char *n = &f.rgb[(y * web::frame_width + x) * 3];
                 Rgb want = {n[0], n[1], n[2]};
-                if (!near(at(x, y), want)) {
+                if (!(at(x, y) == want)) {
                     if (off.size() < 8) {
                         first << " " << Pixel{x, y} << " " << at(x, y) << " not " << want;
                     }

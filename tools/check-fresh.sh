@@ -4,8 +4,9 @@
 # trixie when none is), made with mmdebstrap. For each release, in a first
 # system it follows the README: installs make, then `make run` (under
 # xvfb-run, until its help is out), `make test` and `make package` as root,
-# and `make test` and `make run` as an ordinary user. In a second, bare one it
-# installs the package with apt and starts the program there. Takes minutes;
+# and `make test` and `make run` as an ordinary user, then `make test` again
+# with a desktop's packages added (dbus-x11, the portals). In a second, bare
+# one it installs the package with apt and starts the program there. Takes minutes;
 # needs root and the network (Debian's mirrors). Logs go to
 # build-fresh/RELEASE/ in the tree.
 # Usage: tools/check-fresh.sh [RELEASE...]   (bookworm, trixie)
@@ -55,6 +56,9 @@ deb_name=refraction_1.0.0_amd64.deb
 root_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 help_line='Press ESC key to close the window'
+# What a desktop adds that the browsers' tests meet: a session bus started
+# through X11, and the desktop portals.
+desktop_packages='dbus-x11 xdg-desktop-portal xdg-desktop-portal-gtk'
 # The harness's own X server, for the runs under xvfb-run.
 xvfb_install='DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends xvfb xauth'
 
@@ -226,6 +230,25 @@ result "make test as an ordinary user" "$s" user-test
 until_help "$logs/user-run.log" 600 "$dev" student 'cd ~/refraction && xvfb-run -a make run' &&
     s=0 || s=$?
 result "make run as an ordinary user starts the program" "$s" user-run
+
+# A desktop's packages, as a teacher's or a developer's own machine has
+# them: dbus-launch, which starts a session bus through X11 for whoever asks,
+# and the portals that bus then starts; the suite must pass with them too.
+# NOTE: an installed system has a machine id, which mmdebstrap leaves out;
+# without one dbus-launch starts no bus, and the root would not be a desktop.
+# The document portal mounts its store with FUSE, as on a desktop.
+if [ -c /dev/fuse ]; then
+    [ -e "$dev/dev/fuse" ] || touch "$dev/dev/fuse"
+    mount --bind /dev/fuse "$dev/dev/fuse"
+    mounted+=("$dev/dev/fuse")
+fi
+as_root "$dev" "DEBIAN_FRONTEND=noninteractive apt-get install -y $desktop_packages &&
+    { grep -qx '[0-9a-f]\{32\}' /etc/machine-id 2>/dev/null || dbus-uuidgen >/etc/machine-id; }" \
+    >"$logs/install-desktop.log" 2>&1 && s=0 || s=$?
+result "a desktop's packages install ($desktop_packages)" "$s" install-desktop
+
+as_root "$dev" 'cd ~/refraction && make test' >"$logs/desktop-test.log" 2>&1 && s=0 || s=$?
+result "make test as root with a desktop's packages" "$s" desktop-test
 
 # The second root: a lab machine that gets only the package.
 if [ -s "$dev/root/refraction/build/$deb_name" ]; then

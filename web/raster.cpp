@@ -399,16 +399,6 @@ void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
     }
 }
 
-// True for zero and up, as llvmpipe's sign test.
-bool sign(float x) {
-    return x >= 0.0f;
-}
-
-// Fractional part of a positive number.
-float fracf(float f) {
-    return f - std::floor(f);
-}
-
 // Rounded line width in fixed point, half of it each side of the line.
 int half_width() {
     float width = gl.line_width > max_line_width ? max_line_width : gl.line_width;
@@ -416,10 +406,23 @@ int half_width() {
     return static_cast<int>(std::lrint(width)) * fixed_one / 2;
 }
 
+// Half a pixel: an end nearer than this to its pixel's centre (the sum of
+// its distances in x and y) lies inside the pixel's diamond.
+const float diamond = 0.5f;
+
 // A wide line from v1 to v2, llvmpipe's way: which end pixels the
 // diamond-exit rule keeps, the ends moved by up to half a pixel along the
 // major axis so that the parallelogram's short sides give those pixels, then
 // the four corners in fixed point and their edge functions.
+// NOTE: the rule keeps the first end's pixel and not the last one's for an
+// end inside its pixel's diamond, and looks further (at the line's slope
+// and the end's side of the centre) only for an end outside it. The
+// program's ends are whole units, which its projection (shell::resize, the
+// view from -0.5) puts on pixel centres: in single precision within 1/32
+// pixel in x and 1/64 in y for any coordinate up to 2^18 (its farthest ray
+// end lies near 172000), 3/8 in all up to 2^21, so every end lies inside
+// its diamond. Those further looks are left out; an end outside its diamond
+// stops the program, as any other call the program does not make.
 void draw_line(Window v1, Window v2, const Pen &pen) {
     float dx = v1.x - v2.x;
     float dy = v1.y - v2.y;
@@ -433,33 +436,15 @@ void draw_line(Window v1, Window v2, const Pen &pen) {
     float x_offset = 0.0f, y_offset = 0.0f, x_offset_end = 0.0f, y_offset_end = 0.0f;
     int half = half_width();
     int x[4], y[4];
-    bool draw_start, draw_end, will_draw_start, will_draw_end;
+    bool will_draw_start, will_draw_end;
+    if (std::fabs(x1diff) + std::fabs(y1diff) >= diamond ||
+        std::fabs(x2diff) + std::fabs(y2diff) >= diamond) {
+        unsupported("a line end off its pixel's centre");
+    }
+    const bool draw_start = true, draw_end = false; // inside their diamonds
     if (std::fabs(dx) >= std::fabs(dy)) {
-        // Along x: the ends' pixels by the diamonds they leave in x.
+        // Along x.
         const float dydx = dy / dx;
-        if (y2diff == -0.5f && dy < 0.0f) {
-            y2diff = 0.5f;
-        }
-        if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
-            draw_start = true;
-        } else if (sign(x1diff) == sign(-dx)) {
-            draw_start = false;
-        } else if (sign(-y1diff) != sign(dy)) {
-            draw_start = true;
-        } else {
-            float yintersect = fracf(v1.y) + x1diff * dydx;
-            draw_start = yintersect < 1.0f && yintersect > 0.0f;
-        }
-        if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
-            draw_end = false;
-        } else if (sign(x2diff) != sign(-dx)) {
-            draw_end = false;
-        } else if (sign(-y2diff) == sign(dy)) {
-            draw_end = true;
-        } else {
-            float yintersect = fracf(v2.y) + x2diff * dydx;
-            draw_end = yintersect < 1.0f && yintersect > 0.0f;
-        }
         // The ends in order of x, each short side moved where the pixel
         // the parallelogram would give is not the one the rule keeps.
         if (dx < 0.0f) {
@@ -499,29 +484,6 @@ void draw_line(Window v1, Window v2, const Pen &pen) {
     } else {
         // Along y: the same with the axes' roles exchanged.
         const float dxdy = dx / dy;
-        if (x2diff == -0.5f && dx < 0.0f) {
-            x2diff = 0.5f;
-        }
-        if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
-            draw_start = true;
-        } else if (sign(-y1diff) == sign(dy)) {
-            draw_start = false;
-        } else if (sign(x1diff) != sign(-dx)) {
-            draw_start = true;
-        } else {
-            float xintersect = fracf(v1.x) + y1diff * dxdy;
-            draw_start = xintersect < 1.0f && xintersect > 0.0f;
-        }
-        if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
-            draw_end = false;
-        } else if (sign(-y2diff) != sign(dy)) {
-            draw_end = false;
-        } else if (sign(x2diff) == sign(-dx)) {
-            draw_end = true;
-        } else {
-            float xintersect = fracf(v2.x) + y2diff * dxdy;
-            draw_end = xintersect < 1.0f && xintersect >= 0.0f;
-        }
         // The ends in order of y up the screen, as GL's rule is seen from below.
         if (dy > 0.0f) {
             Window t = v1;

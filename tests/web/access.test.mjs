@@ -9,7 +9,7 @@
 // bridge's numbers and is announced once after the keys rest; the ended
 // notice is an alert and has the focus; keys are large enough and far
 // enough apart for a finger; the text follows the user's font size, and at
-// 200 % zoom the picture shrinks and nothing scrolls sideways.
+// 200 % zoom the picture keeps its size and nothing scrolls sideways.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test access.test.mjs
 //
@@ -45,7 +45,8 @@ const KEY_NAMES = {
 
 // Put in the page before its own script: keeps the program the page starts
 // (window.testProgram, to read the bridge as the page does), the time of
-// the last key (typed, or an on-screen key pressed or let go), and every change of the readout's text as {time, text}.
+// the last key (typed, or an on-screen key pressed or let go), and every
+// announcement: each change of the readout's live region, as {time, text}.
 // NOTE: the program's script defines its factory with `var Refraction`,
 // which assigns through this accessor.
 function recorders() {
@@ -71,7 +72,7 @@ function recorders() {
   window.readouts = [];
   let last = '';
   new MutationObserver(() => {
-    const live = document.getElementById('readout-text');
+    const live = document.querySelector('#readout [aria-live]');
     if (!live || live.textContent.trim() === '' || live.textContent === last) return;
     last = live.textContent;
     window.readouts.push({ time: performance.now(), text: last });
@@ -110,13 +111,27 @@ function bridge(page) {
   return page.evaluate(() => JSON.parse(window.testProgram.ccall('page_state', 'string', [], [])));
 }
 
-// The readout's Japanese and English text (the Japanese page's).
+// The readout's Japanese and English text, as shown (the Japanese page's).
 function readout(page) {
   return page.evaluate(() => ({
     ja: document.getElementById('readout-main').textContent,
     en: document.getElementById('readout-en').textContent,
     lang: document.getElementById('readout-en').getAttribute('lang'),
   }));
+}
+
+// The readout's live region: its Japanese, its English (the part marked as
+// English) and its whole text, as a screen reader is given them.
+function spoken(page) {
+  return page.evaluate(() => {
+    const live = document.querySelector('#readout [aria-live]');
+    const en = live.querySelector('[lang="en"]');
+    return {
+      ja: live.textContent.slice(0, live.textContent.length - (en ? en.textContent.length : 0)),
+      en: en ? en.textContent : '',
+      text: live.textContent,
+    };
+  });
 }
 
 // The readout's changes since the last key: waits (boundedly) for the
@@ -203,7 +218,9 @@ describe('the accessibility tree', () => {
       assert.equal(roles(landmark).length, 1, landmark);
     }
     assert.ok(roles('region').some((n) => /数値.*numbers/.test(n.name)), 'no named readout region');
-    const [picture] = roles('image');
+    // The picture is an application region, for a screen reader to pass it
+    // the keys, and keeps its name and its description.
+    const [picture] = roles('application');
     assert.match(picture.name, /図.*Diagram of the reflection and refraction of light/);
     assert.match(picture.description, /境界.*空気.*物質/);
     assert.match(picture.description, /boundary.*air.*material.*refracted ray.*panel/);
@@ -293,9 +310,8 @@ describe('the readout', () => {
       assert.equal(lang, 'en');
       assert.ok(ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`), ja);
       assert.ok(en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`), en);
-      // The symbols come with their words, which a screen reader says.
-      assert.ok(ja.includes(`⊥ 垂直偏光 ${s.rs}%、∥ 平行偏光 ${s.rp}%`), ja);
-      assert.ok(en.includes(`polarised ⊥ perpendicular ${s.rs}%, ∥ parallel ${s.rp}%`), en);
+      assert.ok(ja.includes(`⊥偏光 ${s.rs}%、∥偏光 ${s.rp}%`), ja);
+      assert.ok(en.includes(`⊥ (perpendicular) ${s.rs}%, ∥ (parallel) ${s.rp}%`), en);
       if (s.total) {
         assert.match(ja, /全反射/);
         assert.match(en, /total reflection occurs/);
@@ -305,13 +321,21 @@ describe('the readout', () => {
         assert.ok(en.includes(`refraction angle ${s.refraction}°`), en);
       }
       assert.match(ja, s.mode === 1 ? /空中から物質中へ/ : /物質中から空中へ/);
-      // Written once: at the start, or once after the burst of keys.
+      // Spoken: the same numbers, the polarisations in words.
+      const said = await spoken(tab.page);
+      assert.ok(said.ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`), said.ja);
+      assert.ok(said.ja.includes(`垂直偏光 ${s.rs}%、平行偏光 ${s.rp}%`), said.ja);
+      assert.ok(said.en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`),
+        said.en);
+      assert.ok(said.en.includes(`perpendicular polarisation ${s.rs}%`), said.en);
+      assert.ok(said.en.includes(`parallel polarisation ${s.rp}%`), said.en);
+      // Announced once: at the start, or once after the burst of keys.
       assert.equal(announced.length, 1, JSON.stringify(announced));
       if (state.keys.length) {
-        // The page writes it 800 ms after the last key; this bound only
-        // catches a readout that waits for something else.
+        // The page speaks it 800 ms after the last frame; this bound only
+        // catches an announcement that waits for something else.
         assert.ok(announced[0].after <= 5000, `${announced[0].after} ms after the last key`);
-        assert.equal(announced[0].text, `${ja} ${en}`);
+        assert.equal(announced[0].text, said.text);
       }
       await closeClean(tab);
     });
@@ -329,7 +353,9 @@ describe('the readout', () => {
     const held = await announcedAfterKeys(tab.page);
     assert.equal(held.length, 1, JSON.stringify(held));
     assert.notDeepEqual(await readout(tab.page), start);
-    assert.ok((await readout(tab.page)).ja.includes(`入射角 ${(await bridge(tab.page)).angle}°`));
+    const angle = (await bridge(tab.page)).angle;
+    assert.ok((await readout(tab.page)).ja.includes(`入射角 ${angle}°`));
+    assert.ok(held[0].text.includes(`入射角 ${angle}°`), held[0].text);
     // "1" in mode 1 and "-" ... "+" back to the same n: nothing new to say.
     await sendActions(tab.page, [['key', '1'], ['key', '-'], ['key', '+']]);
     assert.deepEqual(await announcedAfterKeys(tab.page, { none: true }), []);
@@ -396,7 +422,7 @@ describe('touch, text size and zoom', () => {
     });
   }
 
-  it('at 200 % zoom the picture shrinks and the text reflows, never sideways', async () => {
+  it('at 200 % zoom the picture keeps its size and the text reflows, never sideways', async () => {
     const tab = await opened();
     // Zoom by 2 is the same window in CSS pixels of twice the size.
     const WINDOWS = [
@@ -411,8 +437,9 @@ describe('touch, text size and zoom', () => {
       seen.push(await layout(tab.page));
     }
     const [normal, zoomed, narrow] = seen;
-    assert.ok(zoomed.picture < normal.picture, `${zoomed.picture} against ${normal.picture}`);
-    assert.ok(zoomed.picture > 0);
+    // Zoomed, the picture takes the window's height (the page scrolls on to
+    // the readout), no smaller in device pixels than beside the controls.
+    assert.ok(zoomed.picture >= normal.picture, `${zoomed.picture} against ${normal.picture}`);
     assert.equal(zoomed.text, normal.text * 2);
     for (const layout of seen) {
       assert.equal(layout.sideways, false);

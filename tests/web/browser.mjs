@@ -206,7 +206,6 @@ const KEY_EVENTS = {
 export async function sendActions(page, actions) {
   const session = await page.createCDPSession();
   const centres = {};
-  for (const key of BUTTON_KEYS) centres[key] = await buttonCentre(page, key);
   const send = (params) => session.send(params.touchPoints ? 'Input.dispatchTouchEvent'
     : 'Input.dispatchKeyEvent', params);
   for (let i = 0; i < actions.length;) {
@@ -214,6 +213,10 @@ export async function sendActions(page, actions) {
     while (end < actions.length && end - i < 32 && actions[end][0] === actions[i][0]) end++;
     const batch = actions.slice(i, end);
     i = end;
+    // The buttons where they are now: keys before may have scrolled the page.
+    if (batch[0][0] === 'tap') {
+      for (const key of BUTTON_KEYS) centres[key] = await buttonCentre(page, key);
+    }
     const sent = [];
     for (const [kind, key] of batch) {
       if (kind === 'key') {

@@ -94,9 +94,9 @@ describe('the catalogues', () => {
 
   it('are not English left untranslated: only names and symbols are the same as English', () => {
     // Texts that may be the same in every language: the formats around the
-    // program's values, the symbols' columns, and the legend.
+    // program's values and a link's refused parts, and the legend.
     const SAME = new Set(['plot.mark', 'plot.degrees', 'plot.percent', 'plot.rs', 'plot.rp',
-      'table.rs', 'table.rp', 'curves.for', 'language.dir']);
+      'curves.for', 'language.dir', 'message.link-part', 'message.link-join']);
     for (const code of languages.filter((c) => c !== 'en')) {
       const catalogue = read(code);
       const same = Object.keys(english).filter((key) => !SAME.has(key) &&

@@ -6,13 +6,12 @@ For each state of tests/fixtures/frame-states.txt (reached by keys, or by
 taps on the on-screen buttons for the state "taps"), and for a storm of
 random keys and taps, the page (in headless chromium, through frames.mjs)
 and the native program (in a window of the virtual X server, keys by
-xdotool, pixels by xwd) are driven alike; then their last frames must agree:
-every pixel of the panel's text exactly, and elsewhere every pixel within
-one level in each channel. On Debian 12 alone, whose Mesa 22 breaks a few
-exact ties otherwise than Mesa 25 (the page follows Mesa 25), a pixel may
-differ where the native frame of Debian 13 recorded for the same state
+xdotool, pixels by xwd) are driven alike; then their last frames must agree
+byte for byte. On Debian 12 alone, whose Mesa 22 breaks a few exact ties
+otherwise than Mesa 25 (the page follows Mesa 25), a pixel may differ where
+the native frame of Debian 13 recorded for the same state
 (tests/fixtures/mesa25-frames.gz) differs from this machine's native frame
-too; nowhere else. On a mismatch both frames and their difference go to
+too, and there it must be Debian 13's; nowhere else. On a mismatch both frames and their difference go to
 OUT_DIR as PNG files.
 
 Run under xvfb-run (never on the user's display):
@@ -187,39 +186,41 @@ OFF_TEXT = int.from_bytes(bytes(0xff if y < BOUNDARY and not in_panel_text(x, y)
                                 for y in range(HEIGHT) for x in range(WIDTH)), "big")
 
 
-def more_than_a_level(a, b):
-    """The pixels (x, y) where two RGB frames are more than one level apart.
-    NOTE: a row's differences are taken at once (map), and pixel by pixel
-    only in a row with one beyond a level: frames one level apart all over
-    the material, as Debian 12's and the page's are, are still quick."""
+def differing(a, b):
+    """The pixels (x, y) where two RGB frames differ in any channel.
+    NOTE: rows are compared whole first, and pixel by pixel only in a row
+    that differs; the pixels of a row are taken three bytes at a time (map)."""
     off, row = [], WIDTH * 3
     for y in range(HEIGHT if a != b else 0):
         ra, rb = a[y * row:(y + 1) * row], b[y * row:(y + 1) * row]
         if ra == rb:
             continue
-        d = list(map(operator.sub, ra, rb))
-        if max(d) <= 1 and min(d) >= -1:
-            continue
-        off.extend((x, y) for x in range(WIDTH)
-                   if max(d[3 * x], d[3 * x + 1], d[3 * x + 2]) > 1
-                   or min(d[3 * x], d[3 * x + 1], d[3 * x + 2]) < -1)
+        pa = map(operator.getitem, [ra] * WIDTH, PIXEL_SLICES)
+        pb = map(operator.getitem, [rb] * WIDTH, PIXEL_SLICES)
+        off.extend((x, y) for x, same in enumerate(map(operator.eq, pa, pb)) if not same)
     return off
+
+
+# The three bytes of each pixel of a row.
+PIXEL_SLICES = [slice(3 * x, 3 * x + 3) for x in range(WIDTH)]
 
 
 # The rows that hold panel text.
 TEXT_ROWS = range(min(b[1] for b in PANEL_BOXES), max(b[3] for b in PANEL_BOXES) + 1)
 
 
-def compare(web, native, allowed=frozenset()):
+def compare(web, native, allowed=frozenset(), debian_13=None):
     """Compares two RGB frames. Returns (faults, off, text_faults): a list of
-    what is wrong (empty when they agree), the pixels more than one level
-    apart outside the allowed ones, and the pixels of the panel's text that
-    differ.
+    what is wrong (empty when they agree), the pixels that differ outside the
+    allowed ones or, at the allowed ones, from Debian 13's frame, and the
+    pixels of the panel's text that differ.
     NOTE: the rays are pure red and the grey material lies below the
     boundary, so in the panel green and blue are the text alone, and red is
     too where neither frame has a ray over the text (red = green)."""
     faults, text_faults = [], []
-    off = [p for p in more_than_a_level(web, native) if p not in allowed]
+    off = [p for p in differing(web, native) if p not in allowed]
+    if allowed:
+        off += [p for p in differing(web, debian_13) if p in allowed]
     row = WIDTH * 3
     for y in TEXT_ROWS if web != native else ():
         if web[y * row:(y + 1) * row] == native[y * row:(y + 1) * row]:
@@ -241,13 +242,14 @@ def compare(web, native, allowed=frozenset()):
         faults.append("%d pixels of the panel's text differ, first (x, y, page, native) %s"
                       % (len(text_faults), text_faults[:5]))
     if off:
-        faults.append("%d pixels differ by more than one level, first %s" % (len(off), off[:8]))
+        faults.append("%d pixels differ, first %s" % (len(off), off[:8]))
     return faults, off, text_faults
 
 
 def write_pngs(name, web, native, off, text_faults):
-    """The page's frame, the native frame and their difference (white: more
-    than one level apart, grey: one level, magenta: the panel's text)."""
+    """The page's frame, the native frame and their difference (white: a
+    pixel that differs, grey: one that differs where it is allowed, magenta:
+    the panel's text)."""
     os.makedirs(OUT_DIR, exist_ok=True)
     paths = [os.path.join(OUT_DIR, "%s-%s.png" % (name, part)) for part in ("web", "native",
                                                                             "diff")]
@@ -267,11 +269,12 @@ def write_pngs(name, web, native, off, text_faults):
     return paths
 
 
-def native_frame(actions, web, allowed_in):
+def native_frame(actions, web, allowed_in, debian_13):
     """Starts the native program, sends the actions' keys and captures its
     window until the frame agrees with the page's (with the pixels
-    allowed_in(frame) gives allowed), or stops changing (for a second)
-    without agreeing, or 60 seconds pass. Returns the last frame."""
+    allowed_in(frame) gives allowed, there Debian 13's frame), or stops
+    changing (for a second) without agreeing, or 60 seconds pass. Returns
+    the last frame."""
     app = Program()
     try:
         names = [XDOTOOL[key] for _, key in actions]
@@ -281,7 +284,7 @@ def native_frame(actions, web, allowed_in):
         last, still_since = None, time.monotonic()
         while True:
             frame = app.capture_rgb()
-            if not compare(web, frame, allowed_in(frame))[0]:
+            if not compare(web, frame, allowed_in(frame), debian_13)[0]:
                 return frame
             now = time.monotonic()
             if frame != last:
@@ -337,17 +340,17 @@ class CompareTest(unittest.TestCase):
         debian_13 = self.debian_13.get(self.storm_state if name == "storm" else name)
 
         def allowed_in(native):
-            return frozenset(more_than_a_level(debian_13, native)) if debian_13 else frozenset()
-        native = native_frame(actions, web, allowed_in)
+            return frozenset(differing(debian_13, native)) if debian_13 else frozenset()
+        native = native_frame(actions, web, allowed_in, debian_13)
         allowed = allowed_in(native)
-        faults, off, text_faults = compare(web, native, allowed)
+        faults, off, text_faults = compare(web, native, allowed, debian_13)
         if faults:
             paths = write_pngs(name, web, native, off, text_faults)
             self.fail("%s: %s; frames written to %s" % (name, "; ".join(faults),
                                                          ", ".join(paths)))
-        print("%s: %d keys, %d frames in the page, %d pixels more than one level apart, "
+        print("%s: %d keys, %d frames in the page, %d pixels differ, "
               "%d allowed where Debian 13 differs too"
-              % (name, len(actions), report["frames"], len(more_than_a_level(web, native)),
+              % (name, len(actions), report["frames"], len(differing(web, native)),
                  len(allowed)), flush=True)
 
     def test_key_sequences(self):

@@ -1,5 +1,5 @@
 // drive-chromium.mjs: the page in Debian's headless chromium, for the engine
-// tests (engines.test.mjs), and the frames the other engines must match.
+// tests (engines.test.mjs).
 //
 // The browser is browser.mjs's: a fresh profile, no network services, the
 // protocol over a pipe; each page in a tab of its own that records its

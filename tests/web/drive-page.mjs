@@ -133,6 +133,12 @@ export function pageValue(selector) {
   return e.value !== undefined ? e.value : e.textContent;
 }
 
+// The id of the element that has the keyboard ('' for none).
+export function pageFocus() {
+  const e = document.activeElement;
+  return e && e !== document.body ? e.id : '';
+}
+
 // An attribute of an element.
 export function pageAttribute({ selector, name }) {
   return document.querySelector(selector).getAttribute(name);
@@ -140,13 +146,14 @@ export function pageAttribute({ selector, name }) {
 
 // Resolves to the text at a place, an element's text (a selector) or the
 // address's fragment ("location.hash"), once it is the text is (or, with
-// not in place of is, once it is any other text than not), or to what is
-// there after limit milliseconds: the page writes some texts only once its
-// keys have rested.
-export function pageTextOnce({ place, is, not, limit }) {
+// not in place of is, once it is any other text than not; with has, once it
+// holds every text of that list), or to what is there after limit
+// milliseconds: the page writes some texts only once its keys have rested.
+export function pageTextOnce({ place, is, not, has, limit }) {
   const read = () => place === 'location.hash' ? location.hash
     : document.querySelector(place).textContent;
-  const ready = () => (is !== undefined ? read() === is : read() !== not);
+  const ready = () => (is !== undefined ? read() === is
+    : has !== undefined ? has.every((part) => read().includes(part)) : read() !== not);
   return new Promise((done) => {
     const end = Date.now() + limit;
     const poll = () => {
@@ -258,5 +265,33 @@ export function pageTakeRecords() {
   return {
     errors: (window.pageErrors || []).splice(0),
     requests: (window.pageRequests || []).splice(0),
+  };
+}
+
+// The views of the picture as the page shows them: whether each switch is
+// on, the labels' texts, whether the labels' layer, shown, puts the frame's
+// corners within half a CSS pixel of where the canvas shows them (null when
+// not shown), and whether the canvas is shown through a filter.
+export function pageViews() {
+  const canvas = document.getElementById('canvas');
+  const layer = document.getElementById('labels-layer');
+  const box = canvas.getBoundingClientRect();
+  const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
+  const left = box.left + (box.width - canvas.width * scale) / 2;
+  const top = box.top + (box.height - canvas.height * scale) / 2;
+  const m = layer.getScreenCTM();
+  let off = 0;
+  for (const [x, y] of [[0, 0], [800, 600], [400, 300]]) {
+    off = Math.max(off, Math.abs(m.a * x + m.c * y + m.e - (left + x * scale)),
+                   Math.abs(m.b * x + m.d * y + m.f - (top + y * scale)));
+  }
+  const shown = !layer.hasAttribute('hidden') && layer.getBoundingClientRect().width > 0;
+  return {
+    labels: document.getElementById('labels').checked,
+    shown,
+    texts: Array.from(layer.querySelectorAll('text'), (t) => t.textContent),
+    aligned: shown ? off < 0.5 : null,
+    projector: document.getElementById('projector').checked,
+    filtered: getComputedStyle(canvas).filter !== 'none',
   };
 }

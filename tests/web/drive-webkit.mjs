@@ -9,9 +9,15 @@
 // errors, policy violations and what the engine lists as loaded. Touch
 // arrives as mouse there; clicks and drags are the mouse's.
 //
+// The browser has a session bus of its own, which starts no services: on a
+// desktop, WebKit would otherwise start one through X11 (dbus-launch), and
+// with it the desktop's portals, whose document store mounts itself in the
+// browser's runtime folder; all of them outlive the browser. close() ends
+// what was started and fails, saying what, if anything was left behind.
+//
 // Depends on: selenium-webdriver (tests/web/package-lock.json),
-// webkit2gtk-driver (WebKitWebDriver, MiniBrowser), drive.mjs,
-// drive-page.mjs.
+// webkit2gtk-driver (WebKitWebDriver, MiniBrowser), dbus-daemon, drive.mjs,
+// drive-page.mjs, browser.mjs (finding dbus-daemon).
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -19,6 +25,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Builder, By, Key, Origin } from 'selenium-webdriver';
 import { findFreePort } from 'selenium-webdriver/net/portprober.js';
+import { programPath } from './browser.mjs';
 import { WAIT, driven } from './drive.mjs';
 import { RECORDER, pageTakeRecords } from './drive-page.mjs';
 
@@ -65,7 +72,133 @@ async function answering(url, child) {
   throw new Error('WebKitWebDriver did not answer');
 }
 
-// Ends the driver and waits for it to go, at most a few seconds each way.
+// A session bus's configuration: anyone of this user may talk on it; it
+// knows no services to start (no portals, no accessibility bus).
+function busConfig(folder) {
+  return `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`;
+}
+
+// A session bus of the browser's own, in a folder, with the browser's
+// environment: the daemon and the address it listens at.
+async function startBus(folder, env) {
+  const config = path.join(folder, 'bus.conf');
+  fs.writeFileSync(config, busConfig(folder));
+  const bus = spawn(programPath('DBUS_DAEMON', 'dbus-daemon'),
+    ['--config-file=' + config, '--nofork', '--nosyslog', '--print-address=1'],
+    { env, stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('dbus-daemon gave no address')), WAIT);
+    bus.once('error', (e) => reject(new Error('dbus-daemon could not start: ' + e.message)));
+    bus.once('exit', (code) => reject(new Error(`dbus-daemon exited: ${code}`)));
+    bus.stdout.on('data', (data) => {
+      text += data;
+      if (text.includes('\n')) {
+        clearTimeout(timer);
+        resolve(text.trim());
+      }
+    });
+  }).catch(async (e) => {
+    await stop(bus);
+    throw e;
+  });
+  bus.stdout.destroy();
+  return { bus, address };
+}
+
+// The processes that carry a home folder in their environment, but this
+// one: everything the browser started, and all they started, as
+// [pid, command].
+function processesOf(home) {
+  const mark = Buffer.from('\0HOME=' + home + '\0');
+  const found = [];
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    if (Number(pid) === process.pid) continue;
+    try {
+      const environ = Buffer.concat([Buffer.from('\0'), fs.readFileSync(`/proc/${pid}/environ`)]);
+      if (environ.includes(mark)) {
+        found.push([Number(pid), fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ')
+          .trim()]);
+      }
+    } catch (e) {
+      // Gone, or not this user's.
+    }
+  }
+  return found;
+}
+
+// The mounts inside a folder.
+function mountsIn(folder) {
+  return fs.readFileSync('/proc/self/mountinfo', 'utf8').split('\n')
+    .map((line) => (line.split(' ')[4] || '').replace(/\\(\d{3})/g,
+      (_, octal) => String.fromCharCode(parseInt(octal, 8))))
+    .filter((at) => at === folder || at.startsWith(folder + '/'));
+}
+
+// Ends what is left of a browser's processes and mounts in its home, and
+// removes the home; throws, saying what was left, if anything was (and what
+// could not be ended or removed).
+// NOTE: none of it waits long: a process that ignores SIGTERM gets SIGKILL
+// after a second, and a mount is detached lazily.
+async function cleanUp(home) {
+  const timer = (ms) => new Promise((r) => setTimeout(r, ms));
+  // The browser's own processes end a moment after the driver.
+  let left = processesOf(home);
+  for (let i = 0; i < 20 && left.length; i++) {
+    await timer(100);
+    left = processesOf(home);
+  }
+  const said = [];
+  if (left.length) said.push('processes: ' + left.map(([pid, c]) => `${pid} ${c}`).join('; '));
+  for (const [pid] of left) {
+    try {
+      process.kill(pid, 'SIGTERM');
+    } catch (e) {
+      // Already gone.
+    }
+  }
+  for (let i = 0; i < 10 && processesOf(home).length; i++) await timer(100);
+  for (const [pid] of processesOf(home)) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch (e) {
+      // Already gone.
+    }
+  }
+  const mounts = mountsIn(home);
+  if (mounts.length) said.push('mounts: ' + mounts.join('; '));
+  for (const at of mounts.reverse()) {
+    if (spawnSync('fusermount3', ['-u', '-z', at], { stdio: 'ignore' }).status !== 0) {
+      spawnSync('umount', ['-l', at], { stdio: 'ignore' });
+    }
+  }
+  const still = mountsIn(home);
+  if (still.length) {
+    said.push('mounts that could not be undone: ' + still.join('; '));
+  } else {
+    try {
+      fs.rmSync(home, { recursive: true, force: true });
+    } catch (e) {
+      said.push('the home folder could not be removed: ' + e.message);
+    }
+  }
+  if (said.length) throw new Error(`WebKit's test left behind ${said.join(', ')}`);
+}
+
+// Ends a child process and waits for it to go, at most a few seconds each
+// way.
 async function stop(child) {
   if (child.exitCode !== null || child.signalCode !== null) return;
   const gone = new Promise((r) => child.once('exit', r));
@@ -114,9 +247,27 @@ export async function launch({ languages = 'ja' } = {}) {
     XDG_STATE_HOME: path.join(home, 'state'), XDG_RUNTIME_DIR: runtime,
     MESA_SHADER_CACHE_DISABLE: 'true',
   };
+  let bus;
+  try {
+    bus = await startBus(runtime, env);
+  } catch (e) {
+    fs.rmSync(home, { recursive: true, force: true });
+    throw e;
+  }
+  env.DBUS_SESSION_BUS_ADDRESS = bus.address;
   const port = await findFreePort();
+  // NOTE: the driver's output comes through this process, so that nothing
+  // it leaves behind can hold the test runner's output open.
   const child = spawn(DRIVER, ['--port=' + port, '--host=local'],
-    { env, stdio: ['ignore', 'ignore', 'inherit'] });
+    { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  child.stderr.pipe(process.stderr, { end: false });
+  // Everything this browser started, ended.
+  const end = async () => {
+    await stop(child);
+    child.stderr.destroy();
+    await stop(bus.bus);
+    await cleanUp(home);
+  };
   const server = `http://127.0.0.1:${port}`;
   let driver;
   try {
@@ -127,8 +278,9 @@ export async function launch({ languages = 'ja' } = {}) {
     }).build();
     await driver.manage().setTimeouts({ script: WAIT, pageLoad: WAIT, implicit: 0 });
   } catch (e) {
-    await stop(child);
-    fs.rmSync(home, { recursive: true, force: true, maxRetries: 10 });
+    await end().catch((left) => {
+      e.message += '; ' + left.message;
+    });
     throw e;
   }
   let copies = 0;
@@ -160,8 +312,12 @@ export async function launch({ languages = 'ja' } = {}) {
           () => driver.executeScript(fn, arg).catch(() => false), timeout,
           `${fn.name} in the page`, 50),
         press: (key) => driver.actions().sendKeys(KEYS[key] || key).perform(),
+        // NOTE: the driver's pointer moves only within the window: an element
+        // below the fold (the page scrolls on to its controls) is scrolled to
+        // first, as a person would.
         click: async (selector) => {
           const element = await driver.findElement(By.css(selector));
+          await driver.executeScript((e) => e.scrollIntoView({ block: 'nearest' }), element);
           await take();
           await driver.actions().move({ origin: element }).press().release().perform();
         },
@@ -188,8 +344,7 @@ export async function launch({ languages = 'ja' } = {}) {
       try {
         await driver.quit();
       } finally {
-        await stop(child);
-        fs.rmSync(home, { recursive: true, force: true, maxRetries: 10 });
+        await end();
       }
     },
   };

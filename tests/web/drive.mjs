@@ -24,10 +24,11 @@
 //
 // Depends on: drive-page.mjs (what runs in the page), browser.mjs (the title).
 import {
-  pageAttribute, pageChoose, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh, pageHash,
-  pageInputs, pageInputsAbove, pageKeysAtOnce, pageLanguage, pageMisbehave, pagePoint, pageReadOther,
-  pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue,
+  pageAttribute, pageChoose, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh,
+  pageHash, pageInputs, pageInputsAbove, pageKeysAtOnce, pageLanguage, pageMisbehave, pagePoint,
+  pageReadOther, pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue, pageViews,
 } from './drive-page.mjs';
+import { pageFocus } from './drive-page.mjs';
 
 export { TITLE } from './browser.mjs';
 // The longest any one wait lasts, in milliseconds.
@@ -106,6 +107,8 @@ export async function driven(raw) {
     shown: (selector) => raw.evaluate(pageShown, selector),
     // What a control holds, or an element says.
     value: (selector) => raw.evaluate(pageValue, selector),
+    // The id of the element that has the keyboard ('' for none).
+    focused: () => raw.evaluate(pageFocus),
     // An attribute of an element.
     attribute: (selector, name) => raw.evaluate(pageAttribute, { selector, name }),
     // The text at a place (a selector, or "location.hash") once it is the
@@ -115,8 +118,14 @@ export async function driven(raw) {
     // after a bounded wait.
     textOtherThan: (place, was) =>
       raw.evaluate(pageTextOnce, { place, not: was, limit: WAIT / 2 }),
+    // The text at a place once it holds every text of a list, or as it is
+    // after a bounded wait.
+    textWith: (place, parts) =>
+      raw.evaluate(pageTextOnce, { place, has: parts, limit: WAIT / 2 }),
     // The curves panel's table rows and plot texts.
     curves: () => raw.evaluate(pageCurves),
+    // The views of the picture: switches, labels and filter.
+    views: () => raw.evaluate(pageViews),
     // Tries to read another file (a file: address) from the page.
     readOther: (url) => raw.evaluate(pageReadOther, url),
     // Makes an uncaught error, an unhandled rejection and a console error.

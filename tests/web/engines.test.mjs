@@ -1,24 +1,31 @@
 // engines.test.mjs: the browser page in one engine (chromium, firefox or
-// webkit), loaded from file://, against headless chromium in the same run.
+// webkit), loaded from file://, against the program itself: built natively
+// with the page's raster and driven by the same keys (reference.mjs), so
+// that no engine, and none of the page's script, is its own reference.
 //
-// In the engine the page must draw chromium's first frame under its own
-// title, draw chromium's frames after the same typed keys and clicks on its
-// on-screen keys and write chromium's readout of them, show the ended
-// notice after a quit key and the start frame again after Start again; its
-// teacher's controls (fields, sliders, material buttons, a drag on the
-// picture, a link with a state) must each leave chromium's frame of the
-// same state reached by keys, and its curves panel chromium's numbers; and
-// it must meet no error, no policy violation and no request for another
-// file on the way. Apart from these, the page's languages: a link, the
-// language menu and the browser's preferred languages each choose the
-// language, and a link's page has chromium's frame and readout in it.
+// In the engine the page must draw the program's first frame under its own
+// title, draw the program's frames after the same typed keys and clicks on
+// its on-screen keys and write the program's numbers of them in its
+// readout, show the ended notice after a quit key and the start frame again
+// after Start again; its teacher's controls (fields, sliders, material
+// buttons, a drag on the picture, a link with a state) must each leave the
+// program's frame of the same state reached by keys, and its curves panel
+// the program's numbers; after a slider, a value taken in a field, Esc in a
+// field and a drag on the picture the program's keys must reach the
+// program; its labels and projector view must be chromium's; and it must
+// meet no error, no policy violation and no request for another file on the
+// way.
+// Apart from these, the page's languages: a link, the language menu and the
+// browser's preferred languages each choose the language, and a link's page
+// has chromium's frame and readout in it.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html REFRACTION_ENGINE=firefox \
-//        node --test engines.test.mjs
+//        REFRACTION_RASTER_FRAMES=build/tests/raster_frames node --test engines.test.mjs
 // (webkit under xvfb-run -a: its browser has no headless mode).
 //
 // Depends on: drive-chromium.mjs, drive-firefox.mjs, drive-webkit.mjs (one
-// driver for each engine, all with drive.mjs's functions), node's test runner.
+// driver for each engine, all with drive.mjs's functions), reference.mjs
+// (raster_frames), node's test runner.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
@@ -27,6 +34,7 @@ import * as chromium from './drive-chromium.mjs';
 import * as firefox from './drive-firefox.mjs';
 import * as webkit from './drive-webkit.mjs';
 import { keysTo } from './browser.mjs';
+import { launch as launchProgram } from './reference.mjs';
 import { TITLE, WAIT } from './drive.mjs';
 
 const DRIVERS = { chromium, firefox, webkit };
@@ -109,28 +117,55 @@ async function closeClean(tab) {
   assert.deepEqual(others, [], 'requests for other files');
 }
 
-// The last frame's hash and the frames drawn after the actions, in a fresh
-// page of an engine; with readout, the readout too, once it is that one
-// (chromium's): it is written once the keys have rested.
-async function run(engine, actions, readout = null) {
+// The keys a list of actions presses, typed or clicked.
+const keysOf = (actions) => actions.map(([, key]) => key);
+
+// The last frame's hash, the frames drawn and the readout after the
+// actions, in a fresh page of an engine, once the readout says the
+// program's numbers of state (it is written once the keys have rested).
+async function run(engine, actions, state) {
   const tab = await engine.open(PAGE);
   for (const [kind, key] of actions) {
     if (kind === 'key') await tab.keys([key]);
     else await tab.click(key);
   }
   const result = { hash: await tab.frameHash(), frames: await tab.frames() };
-  if (readout) result.readout = await readoutOnce(tab, readout);
+  result.readout = await readoutOnce(tab, state);
   await closeClean(tab);
   return result;
 }
 
-// The readout of a page, {ja, en}, once its English is that of want (or,
-// with want a text, once it is any other text), or as it is after a bounded
-// wait; the Japanese is written with it.
-async function readoutOnce(tab, want) {
-  const en = typeof want === 'string' ? await tab.textOtherThan('#readout-en', want)
-    : await tab.textOnce('#readout-en', want.en);
+// The parts of the readout that carry the program's numbers of a state
+// (the bridge's printed digits, the panel's), in Japanese and in English.
+function readoutParts(s) {
+  const from = s.mode === 1;
+  return {
+    ja: [from ? '空中から物質中へ' : '物質中から空中へ', `屈折率 ${s.n}`,
+      `入射角 ${s.angle}°`, s.total ? '全反射' : `屈折角 ${s.refraction}°`,
+      `⊥偏光 ${s.rs}%`, `∥偏光 ${s.rp}%`],
+    en: [from ? 'From the air into the material' : 'From the material into the air',
+      `refractive index ${s.n}`, `angle of incidence ${s.angle}°`,
+      s.total ? 'total reflection occurs' : `refraction angle ${s.refraction}°`,
+      `⊥ (perpendicular) ${s.rs}%`, `∥ (parallel) ${s.rp}%`],
+  };
+}
+
+// The readout of a page, {ja, en}, once its English says the numbers of a
+// state, or as it is after a bounded wait; the Japanese is written with it.
+async function readoutOnce(tab, state) {
+  const en = await tab.textWith('#readout-en', readoutParts(state).en);
   return { ja: await tab.value('#readout-main'), en };
+}
+
+// Whether a readout says the program's numbers of a state, in both
+// languages.
+function assertSays(readout, state) {
+  const parts = readoutParts(state);
+  for (const language of ['ja', 'en']) {
+    for (const part of parts[language]) {
+      assert.ok(readout[language].includes(part), `"${part}" is not in "${readout[language]}"`);
+    }
+  }
 }
 
 // The message an element shows, its Japanese and the English marked as
@@ -141,73 +176,71 @@ async function message(tab, selector) {
 
 describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   let engine;
-  let reference; // chromium, whose frames the engine must draw
-  let start; // chromium's first frame and readout
+  let reference; // the program natively, whose frames and numbers the engine must show
+  let start; // the program's first frame and numbers
   before(async () => {
-    reference = await chromium.launch();
-    engine = ENGINE === 'chromium' ? reference : await DRIVERS[ENGINE].launch();
-    const tab = await reference.open(PAGE);
-    start = {
-      hash: await tab.frameHash(),
-      readout: { ja: await tab.value('#readout-main'), en: await tab.value('#readout-en') },
-    };
-    await closeClean(tab);
+    reference = await launchProgram();
+    start = await reference.after([]);
+    engine = await DRIVERS[ENGINE].launch();
   });
 
-  // Chromium's frame hash and readout of a setting [n, angle, mode], its
-  // keys typed all in one go (so its readout is written once, for it).
+  // The program's frame hash and numbers of a setting [n, angle, mode],
+  // reached by its keys.
   const settings = new Map();
   async function keyed(setting) {
     const name = setting.join(' ');
     if (!settings.has(name)) {
-      const tab = await reference.open(PAGE);
-      const keys = keysTo(...setting);
-      if (keys.length) await tab.keysAtOnce(keys);
-      const hash = await tab.frameHash();
-      const readout = keys.length ? await readoutOnce(tab, start.readout.en) : start.readout;
-      await closeClean(tab);
-      assert.notEqual(readout.en, start.readout.en, 'chromium\'s readout of the keys');
-      settings.set(name, { hash, readout });
+      const keys = keysTo(...setting).flatMap(([key, times]) => Array(times).fill(key));
+      const want = await reference.after(keys);
+      assert.deepEqual([want.state.n, want.state.angle, want.state.mode],
+        [setting[0].toFixed(2), setting[1].toFixed(1), setting[2]], 'the program\'s setting');
+      settings.set(name, want);
     }
     return settings.get(name);
   }
+  // NOTE: the program is ended even if the engine cannot be, so that the
+  // test ends, with the engine's error.
   after(async () => {
-    if (engine && engine !== reference) await engine.close();
-    await reference?.close();
+    try {
+      await engine?.close();
+    } finally {
+      await reference?.close();
+    }
   });
 
-  it('draws chromium\'s first frame under the program\'s title', async () => {
+  it('draws the program\'s first frame under its title, and says its numbers', async () => {
     const tab = await engine.open(PAGE);
     assert.equal(await tab.title(), TITLE);
     assert.equal(await tab.frames(), 1);
     assert.equal(await tab.frameHash(), start.hash);
     assert.equal(await tab.shown('#canvas'), true);
     assert.equal(await tab.shown('#ended'), false);
+    assertSays(await readoutOnce(tab, start.state), start.state);
     await closeClean(tab);
   });
 
   for (const [name, actions, setting] of SEQUENCES) {
-    it(`${name}: chromium's frame and readout`, async () => {
-      const want = await run(reference, actions);
-      assert.equal(want.frames, actions.length + 1, 'chromium drew a frame for each action');
+    it(`${name}: the program's frame and numbers`, async () => {
+      const want = await reference.after(keysOf(actions));
+      assert.deepEqual([want.state.n, want.state.angle, want.state.mode],
+        [setting[0].toFixed(2), setting[1].toFixed(1), setting[2]], 'the program\'s setting');
       assert.notEqual(want.hash, start.hash);
-      const { readout } = await keyed(setting);
-      const got = await run(engine, actions, readout);
-      assert.equal(got.frames, want.frames, 'frames drawn');
-      assert.equal(got.hash, want.hash, 'the last frame differs from chromium\'s');
-      assert.deepEqual(got.readout, readout, 'the readout differs from chromium\'s');
+      const got = await run(engine, actions, want.state);
+      assert.equal(got.frames, actions.length + 1, 'a frame for each action');
+      assert.equal(got.hash, want.hash, 'the last frame differs from the program\'s');
+      assertSays(got.readout, want.state);
     });
   }
 
   for (const [name, use, setting] of CONTROLS) {
-    it(`${name} draws chromium's frame of its keys to ${setting.join(', ')}`, async () => {
+    it(`${name} draws the program's frame of its keys to ${setting.join(', ')}`, async () => {
       const want = await keyed(setting);
       const tab = await engine.open(PAGE);
       if (setting[2] === 2) await tab.keys(['2']);
       const before = await tab.frames();
       await use(tab);
       assert.equal(await tab.frames(), before + 1, 'one frame for all the keys');
-      assert.equal(await tab.frameHash(), want.hash, 'the frame differs from chromium\'s');
+      assert.equal(await tab.frameHash(), want.hash, 'the frame differs from the program\'s');
       // The controls follow the program.
       assert.equal(await tab.value('#n-field'), setting[0].toFixed(2));
       assert.equal(await tab.value('#angle-field'), setting[1].toFixed(1));
@@ -234,14 +267,14 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   }
 
   for (const [name, mode, from, to] of DRAGS) {
-    it(`a drag ${name} draws chromium's frame of its keys`, async () => {
+    it(`a drag ${name} draws the program's frame of its keys`, async () => {
       const tab = await engine.open(PAGE);
       if (mode === 2) await tab.keys(['2']);
       await tab.drag(from, to);
       const angle = Number(await tab.value('#angle-field'));
       assert.ok(Math.abs(angle - angleTo(to, mode)) < 0.25, `${angle} degrees`);
       const want = await keyed([1.33, angle, mode]);
-      assert.equal(await tab.frameHash(), want.hash, 'the frame differs from chromium\'s');
+      assert.equal(await tab.frameHash(), want.hash, 'the frame differs from the program\'s');
       await closeClean(tab);
     });
   }
@@ -250,7 +283,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     const want = await keyed([1.50, 72.3, 2]);
     const tab = await engine.open(PAGE, '#n=1.50&angle=72.3&mode=2');
     assert.equal(await tab.frames(), 1, 'the link\'s state is the first frame');
-    assert.equal(await tab.frameHash(), want.hash, 'the frame differs from chromium\'s');
+    assert.equal(await tab.frameHash(), want.hash, 'the frame differs from the program\'s');
     assert.equal(await tab.value('#link-message'), '');
     await tab.keys(['ArrowLeft', '-', '1']);
     const fragment = '#lang=ja&n=1.49&angle=72.2&mode=1';
@@ -271,24 +304,35 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     });
   }
 
-  it('the curves panel opens with its button, with chromium\'s numbers', async () => {
+  it('the curves panel opens with its button, with the program\'s numbers', async () => {
     const setting = [1.50, 72.3, 2];
-    const curves = async (driver) => {
-      const tab = await driver.open(PAGE);
-      await tab.keysAtOnce(keysTo(...setting));
-      assert.equal(await tab.attribute('#curves-button', 'aria-expanded'), 'false');
-      assert.equal(await tab.shown('#curves'), false);
-      await tab.clickOn('#curves-button');
-      assert.equal(await tab.attribute('#curves-button', 'aria-expanded'), 'true');
-      assert.equal(await tab.shown('#curves'), true);
-      const shown = await tab.curves();
-      await closeClean(tab);
-      return shown;
-    };
-    const want = await curves(reference);
-    assert.ok(want.rows.length > 0, 'chromium\'s table has rows');
-    assert.ok(want.texts.includes('臨界角 41.8° critical angle'), want.texts.join(' | '));
-    assert.deepEqual(await curves(engine), want);
+    const tab = await engine.open(PAGE);
+    await tab.keysAtOnce(keysTo(...setting));
+    assert.equal(await tab.attribute('#curves-button', 'aria-expanded'), 'false');
+    assert.equal(await tab.shown('#curves'), false);
+    await tab.clickOn('#curves-button');
+    assert.equal(await tab.attribute('#curves-button', 'aria-expanded'), 'true');
+    assert.equal(await tab.shown('#curves'), true);
+    const shown = await tab.curves();
+    await closeClean(tab);
+    // The program's rows: every 5 degrees, and the current angle in its
+    // place, in place of a row with the same printed angle.
+    const { state } = await keyed(setting);
+    // A row in total reflection names it in place of a refraction angle.
+    const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
+    const rows = [[state.angle, refraction(state), state.rs, state.rp, true]];
+    for (let a = 5; a <= 85; a += 5) {
+      const o = await reference.optics(state.values.en, a, state.mode);
+      if (o.angle !== state.angle) rows.push([o.angle, refraction(o), o.rs, o.rp, false]);
+    }
+    rows.sort((x, y) => Number(x[0]) - Number(y[0]));
+    assert.deepEqual(shown.rows, rows);
+    const angles = await reference.angles(state.values.en, state.mode);
+    assert.equal(angles.critical, '41.8', 'the critical angle of n 1.50, arcsin(1 / 1.50)');
+    for (const text of [`臨界角 ${angles.critical}° critical angle`,
+      `ブルースター角 ${angles.brewster}° Brewster's angle`]) {
+      assert.ok(shown.texts.includes(text), `"${text}" is not in ${shown.texts.join(' | ')}`);
+    }
   });
 
   for (const key of ['Escape', 'q']) {
@@ -306,6 +350,54 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       await closeClean(tab);
     });
   }
+
+  // Focus and keys: after each way of leaving a control, or of taking the
+  // picture, where the keyboard is and the program's keys that then reach
+  // the program, read as the page's controls show the program's setting.
+  describe('the keyboard after a control', () => {
+    // The program's setting as the page shows it: [n, angle, direction].
+    const shownSetting = async (tab) => [await tab.value('#n-field'),
+      await tab.value('#angle-field'),
+      await tab.attribute('button[data-key="2"]', 'aria-pressed') === 'true' ? 2 : 1];
+    // What a program's key does to a shown setting.
+    const STEP = {
+      '+': ([n, a, m]) => [(Number(n) + 0.01).toFixed(2), a, m],
+      '-': ([n, a, m]) => [(Number(n) - 0.01).toFixed(2), a, m],
+      1: ([n, a]) => [n, a, 1],
+      2: ([n, a]) => [n, a, 2],
+      ArrowRight: ([n, a, m]) => [n, (Number(a) + 0.1).toFixed(1), m],
+      ArrowLeft: ([n, a, m]) => [n, (Number(a) - 0.1).toFixed(1), m],
+    };
+    const FOCUS = [
+      ['a click on the n slider', (tab) => tab.clickOn('#n-slider'), 'n-slider',
+        ['+', '2', '-', '1']],
+      ['a value taken with Enter in the angle field', (tab) => tab.typeIn('#angle-field', '30'),
+        'canvas', ['+', 'ArrowRight', '2', 'ArrowLeft']],
+      ['Esc in the n field after a refused value', async (tab) => {
+        await tab.typeIn('#n-field', '9');
+        await tab.keys(['Escape']);
+      }, 'canvas', ['ArrowRight', '+', '2', '-']],
+      ['a drag on the picture from the n field', async (tab) => {
+        await tab.clickOn('#n-field');
+        await tab.drag([250, 150], [150, 200]);
+      }, 'canvas', ['ArrowLeft', '+', '2', '1']],
+    ];
+    for (const [name, use, focus, keys] of FOCUS) {
+      it(`after ${name}, ${keys.join(' ')} and q reach the program`, async () => {
+        const tab = await engine.open(PAGE);
+        await use(tab);
+        assert.equal(await tab.focused(), focus, 'where the keyboard is');
+        for (const key of keys) {
+          const before = await shownSetting(tab);
+          await tab.keys([key]);
+          assert.deepEqual(await shownSetting(tab), STEP[key](before), `after "${key}"`);
+        }
+        await tab.keys(['q']);
+        assert.equal(await tab.shown('#ended'), true, 'the ended notice');
+        await closeClean(tab);
+      });
+    }
+  });
 
   // The checks above can only fail if what they read would show a fault:
   // a page that tries a read of another file is refused and seen, and its
@@ -334,6 +426,46 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     } while (!strays.every((s) => s.test(errors)) && Date.now() < end);
     await tab.close();
     for (const stray of strays) assert.match(errors, stray);
+  });
+  // The labelled angles and the projector view: from a link with both, the
+  // program's frame under labels that say the program's numbers, and the
+  // filter; and by their switches, which the address follows.
+  describe('the views', () => {
+    const fragment = '#n=1.50&angle=30.0&mode=2&labels=1&view=projector';
+    it('a link with both views shows the program\'s numbers on the picture and its filter',
+      async () => {
+        const want = await keyed([1.50, 30.0, 2]);
+        const s = want.state;
+        const tab = await engine.open(PAGE, fragment);
+        assert.equal(await tab.frameHash(), want.hash);
+        assert.deepEqual(await tab.views(), {
+          labels: true, shown: true, aligned: true, projector: true, filtered: true,
+          texts: [`θ₁ ${s.angle}°`, `θ₁ ${s.angle}°`, `${s.reflected}%`, `θ₂ ${s.refraction}°`,
+                  `${s.refracted}%`],
+        });
+        await closeClean(tab);
+      });
+
+    it('the switches turn each view on and off, and the address follows', async () => {
+      const tab = await engine.open(PAGE);
+      const off = { labels: false, shown: false, texts: [], aligned: null, projector: false,
+                    filtered: false };
+      assert.deepEqual(await tab.views(), off);
+      await tab.clickOn('#labels');
+      await tab.clickOn('#projector');
+      const both = '#lang=ja&n=1.33&angle=45.0&mode=1&labels=1&view=projector';
+      assert.equal(await tab.textOnce('location.hash', both), both);
+      const on = await tab.views();
+      assert.deepEqual([on.labels, on.shown, on.aligned, on.projector, on.filtered],
+        [true, true, true, true, true]);
+      assert.equal(on.texts[0], 'θ₁ 45.0°');
+      await tab.clickOn('#labels');
+      await tab.clickOn('#projector');
+      const none = '#lang=ja&n=1.33&angle=45.0&mode=1';
+      assert.equal(await tab.textOnce('location.hash', none), none);
+      assert.deepEqual(await tab.views(), off);
+      await closeClean(tab);
+    });
   });
 });
 

@@ -24,6 +24,10 @@ const chromium = await launch();
 try {
   for (const { name, actions } of cases) {
     const tab = await newTab(chromium.browser, page, { touch: true });
+    // NOTE: a window the whole page fits in: keys the program ignores
+    // (↑, ↓, Page Up and Down, Space) scroll a page that is taller than its
+    // window, and the taps go where the buttons were.
+    await tab.page.setViewport({ width: 1280, height: 1024, hasTouch: true });
     await tab.open();
     await sendActions(tab.page, actions);
     await settle(tab.page);

@@ -33,20 +33,21 @@ const LANG_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '
 
 // Each language: its decimal sign, a textbook term for the refractive index,
 // one for the angle of incidence (as page/lang/GLOSSARY.md has them), and the
-// words said for the symbols ⊥ and ∥.
+// words a screen reader is given for the polarisations, ⊥ and ∥ on the
+// screen.
 const LANGUAGES = {
-  ja: { sign: '.', n: '屈折率', angle: '入射角', words: ['垂直', '平行'] },
-  en: { sign: '.', n: 'refractive index', angle: 'angle of incidence', words: ['perpendicular', 'parallel'] },
-  'zh-Hans': { sign: '.', n: '折射率', angle: '入射角', words: ['垂直', '平行'] },
-  'zh-Hant': { sign: '.', n: '折射率', angle: '入射角', words: ['垂直', '平行'] },
-  ko: { sign: '.', n: '굴절률', angle: '입사각', words: ['수직', '평행'] },
-  es: { sign: ',', n: 'índice de refracción', angle: 'ángulo de incidencia', words: ['perpendicular', 'paralela'] },
-  'pt-BR': { sign: ',', n: 'índice de refração', angle: 'ângulo de incidência', words: ['perpendicular', 'paralela'] },
-  fr: { sign: ',', n: 'indice de réfraction', angle: 'angle d’incidence', words: ['perpendiculaire', 'parallèle'] },
-  de: { sign: ',', n: 'Brechzahl', angle: 'Einfallswinkel', words: ['senkrecht', 'parallel'] },
-  ar: { sign: '.', n: 'معامل الانكسار', angle: 'زاوية السقوط', words: ['عمودياً', 'موازياً'] },
-  hi: { sign: '.', n: 'अपवर्तनांक', angle: 'आपतन कोण', words: ['लंबवत', 'समांतर'] },
-  id: { sign: ',', n: 'indeks bias', angle: 'sudut datang', words: ['tegak lurus', 'sejajar'] },
+  ja: { sign: '.', n: '屈折率', angle: '入射角', words: ['垂直偏光', '平行偏光'] },
+  en: { sign: '.', n: 'refractive index', angle: 'angle of incidence', words: ['perpendicular polarisation', 'parallel polarisation'] },
+  'zh-Hans': { sign: '.', n: '折射率', angle: '入射角', words: ['垂直偏振光', '平行偏振光'] },
+  'zh-Hant': { sign: '.', n: '折射率', angle: '入射角', words: ['垂直偏振光', '平行偏振光'] },
+  ko: { sign: '.', n: '굴절률', angle: '입사각', words: ['수직 편광', '평행 편광'] },
+  es: { sign: ',', n: 'índice de refracción', angle: 'ángulo de incidencia', words: ['polarización perpendicular', 'polarización paralela'] },
+  'pt-BR': { sign: ',', n: 'índice de refração', angle: 'ângulo de incidência', words: ['polarização perpendicular', 'polarização paralela'] },
+  fr: { sign: ',', n: 'indice de réfraction', angle: 'angle d’incidence', words: ['polarisation perpendiculaire', 'polarisation parallèle'] },
+  de: { sign: ',', n: 'Brechzahl', angle: 'Einfallswinkel', words: ['senkrechte Polarisation', 'parallele Polarisation'] },
+  ar: { sign: '.', n: 'معامل الانكسار', angle: 'زاوية السقوط', words: ['الاستقطاب العمودي', 'الاستقطاب الموازي'] },
+  hi: { sign: '.', n: 'अपवर्तनांक', angle: 'आपतन कोण', words: ['लंबवत ध्रुवण', 'समांतर ध्रुवण'] },
+  id: { sign: ',', n: 'indeks bias', angle: 'sudut datang', words: ['polarisasi tegak lurus', 'polarisasi sejajar'] },
 };
 
 // The catalogues, as their files have them.
@@ -60,12 +61,12 @@ const STATE = '&n=1.50&angle=72.3&mode=1';
 const NUMBERS = { n: '1.50', angle: '72.3', refraction: '39.4' };
 
 // Put in the page before its own script: every change of the readout's
-// text as {time, text}, watched from before the page is parsed.
+// announcement as {time, text}, watched from before the page is parsed.
 function readoutRecorder() {
   window.readouts = [];
   let last = '';
   new MutationObserver(() => {
-    const live = document.getElementById('readout-text');
+    const live = document.getElementById('readout-spoken');
     if (!live || live.textContent.trim() === '' || live.textContent === last) return;
     last = live.textContent;
     window.readouts.push({ time: performance.now(), text: last });
@@ -165,8 +166,8 @@ async function showEverything(page) {
 
 // What overlaps, is cut or leaves the window on the page as it is: the
 // boxes of every control, label and line of text of the bar, the tools,
-// the readout, the panel's words and the curves (table cells and plot
-// texts among them), one line each.
+// the views, the readout, the panel's words and the curves (table cells and
+// plot texts among them), one line each.
 function layoutFaults(page) {
   return page.evaluate(() => {
     const found = [];
@@ -181,7 +182,8 @@ function layoutFaults(page) {
     // The boxes that must not overlap: leaves of the layout.
     const leaves = [...document.querySelectorAll(
       '#bar button, #bar .group > span, #bar kbd, #tools button, #tools input, #tools select, ' +
-      '#tools label, #tools .group > span:not(:empty), #readout-main, #readout-en:not(:empty), ' +
+      '#tools label, #tools .group > span:not(:empty), #views input, #views label, #views select, ' +
+      '#readout-main, #readout-en:not(:empty), ' +
       '#panel-words .word, #panel-words > span, #curves h2, #curves-for, #curves-plot, ' +
       '#curves caption, #curves th, #curves td, #canvas')].filter(visible);
     // NOTE: an inline element's text may run over several lines, each a
@@ -282,11 +284,18 @@ describe('each language, opened with #lang=', () => {
       }
       if (want.sign !== '.') assert.doesNotMatch(readout, /\d\.\d/);
       assert.ok(readout.includes(want.n) && readout.includes(want.angle), readout);
-      // Its symbols are hidden from a screen reader, which says their words.
-      const symbols = await page.$$eval('#readout-main [aria-hidden="true"]', (all) =>
-        all.map((e) => [e.textContent, e.nextSibling.className, e.nextSibling.textContent.trim()]));
-      assert.deepEqual(symbols, [['⊥', 'visually-hidden', want.words[0]],
-        ['∥', 'visually-hidden', want.words[1]]]);
+      // A screen reader is given the same numbers, with the polarisations in
+      // words, and not the symbols on the screen.
+      assert.equal(await page.$eval('#readout-text', (e) => e.getAttribute('aria-hidden')), 'true');
+      await page.waitForFunction((angle) =>
+        document.getElementById('readout-spoken').textContent.includes(angle),
+      { timeout: 10000 }, written(NUMBERS.angle, want.sign));
+      const spoken = await page.$eval('#readout-spoken', (e) => e.textContent);
+      for (const words of want.words) assert.ok(spoken.includes(words), `${words} in ${spoken}`);
+      for (const digits of Object.values(NUMBERS)) {
+        assert.ok(spoken.includes(written(digits, want.sign)), `${written(digits, want.sign)} in ${spoken}`);
+      }
+      assert.doesNotMatch(spoken, /[⊥∥]/);
       // The curves' table, with the program's numbers in the language's sign.
       const row = await page.$eval('#curves-table tr.current', (r) => [...r.cells].map((c) => c.textContent));
       assert.deepEqual(row.slice(0, 2), [written('72.3', want.sign), written('39.4', want.sign)]);
@@ -317,7 +326,7 @@ describe('a screen reader in each language', () => {
         for (const child of node.children || []) walk(child);
       };
       walk(await tab.page.accessibility.snapshot());
-      const picture = nodes.find((n) => n.role === 'image');
+      const picture = nodes.find((n) => n.role === 'application');
       assert.equal(picture.name, want.picture);
       assert.match(picture.description, want.description);
       assert.ok(nodes.some((n) => n.role === 'button' && n.name === want.key),

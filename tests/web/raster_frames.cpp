@@ -7,17 +7,23 @@
 //   keys K1 K2 ... the keys (DOM key values: + - 1 2 ArrowLeft
 //                  ArrowRight), then the frame they ask for,
 //                  its pixels (800 x 600 RGBA) written to OUT -> "frame"
+//   state          the bridge's numbers of the settings the keys
+//                  left, as the page reads them       -> their JSON text
+//   optics N A M   the bridge's numbers of any setting -> their JSON text
+//   angles N M     Brewster's and the critical angle  -> their JSON text
 //
 // Usage: raster_frames OUT
 //
-// Depends on: web (the raster, in place of GL), scene, shell, the GLUT header
-// (key codes).
+// Depends on: web (the raster, in place of GL), scene, shell, page (the
+// bridge), the GLUT header (key codes).
+#include "page/page.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 #include "web/web.h"
 
 #include <GL/glut.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // The keys ask GLUT for a new frame; frames are drawn here on demand.
@@ -36,6 +42,12 @@ bool press(const char *key) {
         return true;
     }
     return false;
+}
+
+// The next word of the command as a number (0 when there is none).
+double number() {
+    const char *word = std::strtok(nullptr, " \n");
+    return word != nullptr ? std::strtod(word, nullptr) : 0;
 }
 
 } // namespace
@@ -71,6 +83,15 @@ int main(int argc, char **argv) {
             std::fwrite(web::frame(), 4, web::frame_width * web::frame_height, out);
             std::fclose(out);
             std::printf("frame\n");
+        } else if (word != nullptr && std::strcmp(word, "state") == 0) {
+            std::printf("%s\n", page_state());
+        } else if (word != nullptr && std::strcmp(word, "optics") == 0) {
+            double n = number();
+            double angle = number();
+            std::printf("%s\n", page_optics(n, angle, static_cast<int>(number())));
+        } else if (word != nullptr && std::strcmp(word, "angles") == 0) {
+            double n = number();
+            std::printf("%s\n", page_angles(n, static_cast<int>(number())));
         } else {
             std::fprintf(stderr, "raster_frames: unknown command\n");
             return 1;

@@ -20,6 +20,7 @@ stands in for the page, where no browser is at hand: tools/record-frames.sh
 Depends on: sweep.mjs (node, chromium) or raster_frames, tests/window/window_test.py
 (Program), compare_test.py (frame comparison), xdotool, xwd.
 """
+import operator
 import os
 import subprocess
 import sys
@@ -30,13 +31,32 @@ sys.path.insert(0, os.path.join(HERE, "..", "window"))
 sys.path.insert(0, HERE)
 import window_test  # noqa: E402
 import compare_test  # noqa: E402
-from compare_test import more_than_a_level, rgb_of_rgba  # noqa: E402
+from compare_test import rgb_of_rgba  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 # The refractive indices swept, and the presses of + (or -) from the start's 1.33.
 N_VALUES = [("1.01", "-", 32), ("1.33", "+", 0), ("2.50", "+", 117), ("5.00", "+", 367)]
 STEPS = 899  # 0.1 to 89.9 degrees
 XDOTOOL = {"+": "plus", "-": "minus", "2": "2", "ArrowLeft": "Left", "ArrowRight": "Right"}
+
+
+def more_than_a_level(a, b):
+    """The pixels (x, y) where two RGB frames are more than one level apart.
+    NOTE: a row's differences are taken at once (map), and pixel by pixel
+    only in a row with one beyond a level: frames one level apart all over
+    the material, as Debian 12's and the page's are, are still quick."""
+    off, row = [], WIDTH * 3
+    for y in range(HEIGHT if a != b else 0):
+        ra, rb = a[y * row:(y + 1) * row], b[y * row:(y + 1) * row]
+        if ra == rb:
+            continue
+        d = list(map(operator.sub, ra, rb))
+        if max(d) <= 1 and min(d) >= -1:
+            continue
+        off.extend((x, y) for x in range(WIDTH)
+                   if max(d[3 * x], d[3 * x + 1], d[3 * x + 2]) > 1
+                   or min(d[3 * x], d[3 * x + 1], d[3 * x + 2]) < -1)
+    return off
 
 
 class Page:

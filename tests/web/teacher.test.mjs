@@ -320,11 +320,13 @@ describe('the reflectance curves', () => {
       // row with the same printed angle.
       const current = read(en, th);
       const rows = [];
+      // In total reflection the refraction angle's cell names it.
+      const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
       for (let a = 5; a <= 85; a += 5) {
         const o = read(en, a);
-        if (o.angle !== current.angle) rows.push([o.angle, o.refraction, o.rs, o.rp, false]);
+        if (o.angle !== current.angle) rows.push([o.angle, refraction(o), o.rs, o.rp, false]);
       }
-      rows.push([current.angle, current.refraction, current.rs, current.rp, true]);
+      rows.push([current.angle, refraction(current), current.rs, current.rp, true]);
       return rows.sort((x, y) => Number(x[0]) - Number(y[0]));
     }, n, angle, mode);
   }
@@ -349,8 +351,8 @@ describe('the reflectance curves', () => {
       const shown = await tableRows(page);
       assert.deepEqual(shown, await bridgeRows(page, ...to));
       assert.equal(shown.filter((r) => r[4]).length, 1);
-      if (to[1] === 72.3) assert.deepEqual(shown.find((r) => r[4]), ['72.3', '90.0', '100.0',
-        '100.0', true]);
+      if (to[1] === 72.3) assert.deepEqual(shown.find((r) => r[4]), ['72.3',
+        '全反射 total reflection', '100.0', '100.0', true]);
       await closeClean(tab);
     });
   }

@@ -1,0 +1,88 @@
+// web_pages.mjs: two or more builds of the browser page (or the bare page,
+// bench/bare_page.html) against each other, in one headless chromium, one
+// tab each, measured in turn so that the machine's load falls on all alike.
+//
+// For each page: the frame (the animation-frame callback that draws and
+// puts the frame on the canvas) and key to frame (the key's handling and
+// then that callback), as web_bench.mjs measures them, but as means over
+// ROUNDS rounds of 30 redraws in each tab in turn, as the page's clock
+// counts in steps of 0.1 ms; at the CPU's own speed, then 6 times slower.
+// Prints one line per page and speed.
+//
+// Usage: node bench/web_pages.mjs PAGE PAGE... [--rounds ROUNDS]
+//
+// Depends on: tests/web/browser.mjs (chromium through puppeteer-core).
+import { launch, newTab, settle } from '../tests/web/browser.mjs';
+
+const args = process.argv.slice(2);
+const at = args.indexOf('--rounds');
+const rounds = at >= 0 ? Number(args.splice(at, 2)[1]) : 20;
+const pages = args;
+
+// Put in the page before its own script: the duration of every
+// animation-frame callback.
+function instrument() {
+  window.benchCallbacks = [];
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const t0 = performance.now();
+    callback(time);
+    window.benchCallbacks.push(performance.now() - t0);
+  });
+}
+
+// n redraws asked for by keys ("+" and "-" in turn): each frame's callback
+// and the key's handling with it, in milliseconds.
+function redraws(tab, n) {
+  return tab.page.evaluate(async (n) => {
+    const frames = [];
+    const keys = [];
+    for (let i = 0; i < n; i++) {
+      window.benchCallbacks = [];
+      const t0 = performance.now();
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? '-' : '+' }));
+      const handled = performance.now() - t0;
+      await new Promise((done) => requestAnimationFrame(done));
+      // The page's callback was asked for first, so it ran first.
+      frames.push(window.benchCallbacks[0]);
+      keys.push(handled + window.benchCallbacks[0]);
+    }
+    return { frames, keys };
+  }, n);
+}
+
+// The mean of a list.
+const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+
+const chromium = await launch();
+try {
+  const tabs = [];
+  for (const page of pages) {
+    const tab = await newTab(chromium.browser, page, { beforeLoad: instrument });
+    await tab.open();
+    await settle(tab.page);
+    tab.session = await tab.page.createCDPSession();
+    tabs.push(tab);
+  }
+  for (const rate of [1, 6]) {
+    for (const tab of tabs) await tab.session.send('Emulation.setCPUThrottlingRate', { rate });
+    const times = tabs.map(() => ({ frames: [], keys: [] }));
+    for (let round = 0; round < rounds; round++) {
+      for (let i = 0; i < tabs.length; i++) {
+        await tabs[i].page.bringToFront();
+        const { frames, keys } = await redraws(tabs[i], 30);
+        times[i].frames.push(...frames);
+        times[i].keys.push(...keys);
+      }
+    }
+    for (let i = 0; i < tabs.length; i++) {
+      console.log(`CPU /${rate} ${pages[i]}: frame ${mean(times[i].frames).toFixed(3)} ms, ` +
+        `key to frame ${mean(times[i].keys).toFixed(3)} ms (${times[i].frames.length} redraws)`);
+    }
+  }
+  for (const tab of tabs) {
+    if (tab.errors.length) throw new Error('page errors: ' + tab.errors.join('; '));
+  }
+} finally {
+  await chromium.close();
+}

@@ -1,0 +1,190 @@
+// sound.js: the sound of the reflectance: while the switch is on, a soft
+// tone whose pitch follows the share of the light reflected (unpolarised,
+// the program's R), from 220 Hz at none to 880 Hz at all of it, on a
+// logarithmic scale (220 · 4^R: two octaves), sounding while the settings
+// change and fading out once they rest; short cues when total reflection
+// begins and ends and when R∥ passes through zero at Brewster's angle; and
+// "listen", the current value for a second.
+//
+// Every number is the program's, through the bridge (state(), page_angles);
+// Web Audio only: no sound file, no network. Nothing sounds until a person
+// turns the switch on (a browser's audio starts only with a gesture).
+//
+// Depends on: page.js (program, state), controls.js (follow), link.js
+// (writeFragment).
+
+var soundSwitch = document.getElementById("sound");
+var listenButton = document.getElementById("listen");
+
+// The tone's loudness (0 to 1), how fast it follows (s, a time constant),
+// how long the settings must rest before it fades (ms) and how long the
+// fade takes (s).
+// NOTE: the rest and the fade together stay within 200 ms.
+var toneLevel = 0.08;
+var toneFollow = 0.02;
+var toneRest = 100;
+var toneFade = 0.08;
+// How long "listen" plays (ms).
+var listenTime = 1000;
+
+// The cues: their two notes (Hz), each this long (s), this loud.
+var cueNotes = {
+    "total-begin": [1320, 1760],
+    "total-end": [1760, 1320],
+    "brewster": [660, 660]
+};
+var cueNote = 0.07;
+var cueLevel = 0.1;
+
+var soundContext = null;
+var toneOscillator = null;
+var toneGain = null;
+var toneTimer = 0;
+// The state last heard: its direction, n, angle and whether in total
+// reflection.
+var soundLast = null;
+
+// The tone's pitch for a reflectance R (a fraction, 0 to 1).
+function toneFrequency(R) {
+    return 220 * Math.pow(4, R);
+}
+
+// Makes the audio context and its tone, silent, once a person turned the
+// sound on.
+function startSound() {
+    if (soundContext === null) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) {
+            return false;
+        }
+        soundContext = new Context();
+        toneOscillator = soundContext.createOscillator();
+        toneOscillator.type = "sine";
+        toneGain = soundContext.createGain();
+        toneGain.gain.value = 0;
+        toneOscillator.connect(toneGain);
+        toneGain.connect(soundContext.destination);
+        toneOscillator.start();
+    }
+    if (soundContext.state === "suspended" && soundContext.resume) {
+        soundContext.resume();
+    }
+    return true;
+}
+
+// Fades the tone out.
+function fadeTone() {
+    toneTimer = 0;
+    if (toneGain === null) {
+        return;
+    }
+    var t = soundContext.currentTime;
+    toneGain.gain.cancelScheduledValues(t);
+    toneGain.gain.setValueAtTime(toneGain.gain.value, t);
+    toneGain.gain.linearRampToValueAtTime(0, t + toneFade);
+}
+
+// Sounds the tone of a reflectance R, fading out after held (ms).
+function sound(R, held) {
+    if (!startSound()) {
+        return;
+    }
+    var t = soundContext.currentTime;
+    toneOscillator.frequency.setTargetAtTime(toneFrequency(R), t, toneFollow);
+    toneGain.gain.cancelScheduledValues(t);
+    toneGain.gain.setTargetAtTime(toneLevel, t, toneFollow);
+    clearTimeout(toneTimer);
+    toneTimer = setTimeout(fadeTone, held);
+}
+
+// Plays a cue by its name in cueNotes.
+function cue(name) {
+    var notes = cueNotes[name];
+    var t = soundContext.currentTime;
+    for (var i = 0; i < notes.length; i++) {
+        var note = soundContext.createOscillator();
+        var gain = soundContext.createGain();
+        note.type = "triangle";
+        note.frequency.setValueAtTime(notes[i], t);
+        gain.gain.setValueAtTime(0, t);
+        gain.gain.linearRampToValueAtTime(cueLevel, t + 0.01);
+        gain.gain.linearRampToValueAtTime(0, t + cueNote);
+        note.connect(gain);
+        gain.connect(soundContext.destination);
+        note.start(t);
+        note.stop(t + cueNote);
+        t += cueNote;
+    }
+}
+
+// Brewster's angle of a setting in full, or -1 where it has none.
+function brewsterOf(s) {
+    var read = JSON.parse(program.ccall("page_angles", "string", ["number", "number"],
+                                        [s.values.en, s.mode]));
+    return read === null || read.brewster === null ? -1 : read.brewster_value;
+}
+
+// The cues a step from the state last heard to s passes: total reflection
+// beginning or ending, Brewster's angle crossed (same n and direction).
+function cuesOf(last, s) {
+    var cues = [];
+    if (last === null || last.mode !== s.mode || last.en !== s.values.en) {
+        return cues;
+    }
+    var brewster = brewsterOf(s);
+    if (brewster >= 0 && (last.th - brewster) * (s.values.th - brewster) <= 0 &&
+        last.th !== s.values.th) {
+        cues.push("brewster");
+    }
+    if (!last.total && s.total) {
+        cues.push("total-begin");
+    } else if (last.total && !s.total) {
+        cues.push("total-end");
+    }
+    return cues;
+}
+
+// With each change of the settings, while the sound is on: the tone, and the
+// cues of the step.
+follow(function (s) {
+    if (s === null) {
+        fadeTone();
+        soundLast = null;
+        return;
+    }
+    if (soundSwitch.checked && soundContext !== null) {
+        var cues = cuesOf(soundLast, s);
+        sound(s.values.R, toneRest);
+        for (var i = 0; i < cues.length; i++) {
+            cue(cues[i]);
+        }
+    }
+    soundLast = { mode: s.mode, en: s.values.en, th: s.values.th, total: s.total };
+});
+
+soundSwitch.addEventListener("change", function () {
+    listenButton.disabled = !soundSwitch.checked;
+    if (soundSwitch.checked) {
+        startSound();
+    } else {
+        fadeTone();
+    }
+    writeFragment();
+});
+
+listenButton.addEventListener("click", function () {
+    var s = state();
+    if (s !== null && soundSwitch.checked) {
+        sound(s.values.R, listenTime);
+    }
+});
+
+// NOTE: a link may turn the sound on before any gesture; the browser then
+// keeps the context suspended until the first one.
+["pointerdown", "keydown"].forEach(function (type) {
+    window.addEventListener(type, function () {
+        if (soundContext !== null && soundContext.state === "suspended" && soundSwitch.checked) {
+            soundContext.resume();
+        }
+    }, true);
+});

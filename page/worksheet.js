@@ -1,0 +1,76 @@
+// worksheet.js: the curves' numbers for a worksheet: "CSV" downloads the
+// table of the current n and direction, every 0.1 degree from 0.1 to 89.9,
+// and "copy" puts it on the clipboard. Its columns are the angle of
+// incidence, the angle of refraction (empty in total reflection), R⊥, R∥ and
+// their mean, each row the program's own (page_row: two decimals); a header
+// row names them, and the file is UTF-8 with a BOM, so that a spreadsheet
+// reads its Japanese right.
+//
+// Depends on: page.js (program, state), curves.js (curveFirst, curveLast),
+// save.js (saveKeep), controls.js (showMessage).
+
+var csvButton = document.getElementById("csv");
+var csvCopy = document.getElementById("csv-copy");
+var csvMessage = document.getElementById("csv-message");
+messageElements.push(csvMessage);
+
+// The header row.
+var csvHeader = "入射角 angle of incidence (°),屈折角 angle of refraction (°)," +
+    "R⊥ 垂直偏光 perpendicular (%),R∥ 平行偏光 parallel (%),平均 mean (%)";
+
+// The table of a state's n and direction, a row to a line (CRLF), with no
+// BOM.
+function csvText(s) {
+    var lines = [csvHeader];
+    var first = Math.round(curveFirst * 10);
+    var last = Math.round(curveLast * 10);
+    for (var step = first; step <= last; step++) {
+        var row = program.ccall("page_row", "string", ["number", "number", "number"],
+                                [s.values.en, step / 10, s.mode]);
+        if (row !== "") {
+            lines.push(row);
+        }
+    }
+    return lines.join("\r\n") + "\r\n";
+}
+
+// The file name of a state's table, such as refraction-n1.50-mode1.csv.
+function csvName(s) {
+    return "refraction-n" + s.n + "-mode" + s.mode + ".csv";
+}
+
+csvButton.addEventListener("click", function () {
+    var s = state();
+    if (s === null) {
+        return;
+    }
+    var blob = new Blob(["\uFEFF" + csvText(s)], { type: "text/csv;charset=utf-8" });
+    var url = URL.createObjectURL(blob);
+    var link = document.createElement("a");
+    link.href = url;
+    link.download = csvName(s);
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    document.body.removeChild(link);
+    setTimeout(function () {
+        URL.revokeObjectURL(url);
+    }, saveKeep);
+});
+
+csvCopy.addEventListener("click", function () {
+    var s = state();
+    if (s === null) {
+        return;
+    }
+    var refused = function () {
+        showMessage(csvMessage, "worksheet.refused");
+    };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+        refused();
+        return;
+    }
+    navigator.clipboard.writeText(csvText(s)).then(function () {
+        showMessage(csvMessage, "worksheet.copied");
+    }, refused);
+});
