@@ -270,6 +270,16 @@ describe('each language, opened with #lang=', () => {
         .concat(shown.filter((t) => foreign.whole.has(t)).map((t) => [t, foreign.whole.get(t)]))
         .map(([run, where]) => `"${run}" (${where})`);
       assert.deepEqual(left, []);
+      // Nor a text no catalogue has: kana outside Japanese, Chinese
+      // characters outside Chinese and Japanese, and a Latin word that the
+      // language's own catalogue does not have where it is not written in
+      // Latin letters (Japanese's English aside).
+      const ownText = Object.values(catalogue).join('\n');
+      const stray = shown.filter((t) => (code !== 'ja' && /[\u3040-\u30ff]/.test(t)) ||
+        (!['ja', 'zh-Hans', 'zh-Hant'].includes(code) && /[\u4e00-\u9fff]/.test(t)) ||
+        (['ja', 'zh-Hans', 'zh-Hant', 'ko', 'ar', 'hi'].includes(code) &&
+          (t.match(/[A-Za-z]{2,}/g) || []).some((w) => !ownText.includes(w))));
+      assert.deepEqual(stray, []);
       if (code === 'ja') {
         const english = await page.$$eval('[lang="en"]', (all) => all.map((e) => e.textContent).join('\n'));
         assert.ok(english.includes(CATALOGUES.en.heading), english);
@@ -413,7 +423,9 @@ describe('choosing the language', () => {
       const tab = await openAt(fragment, { languages: 'fr' });
       assert.equal((await languageOf(tab.page)).lang, 'fr');
       const message = await tab.page.$eval('#link-message', (e) => e.textContent);
-      assert.ok(message.includes('lang') && message.startsWith('L’état après #'), message);
+      assert.ok(message.startsWith('L’état après #'), message);
+      // It names the part refused, in French quotation marks.
+      assert.ok(message.includes(`«\u00a0${fragment.slice(1).split('&')[0]}\u00a0»`), message);
       assert.equal(await frameHash(tab.page), await startHash());
       await closeClean(tab);
     });
@@ -465,6 +477,20 @@ describe('choosing the language', () => {
     assert.match(await page.$eval('#n-message', (e) => e.textContent), /^Out of range: .*1\.01 to 5\.00/);
     await page.select('select[name="lang"]', 'fr');
     assert.match(await page.$eval('#n-message', (e) => e.textContent), /^Hors limites\s:.*1,01 à 5,00/);
+    await closeClean(tab);
+  });
+
+  it('Start again starts afresh in the same language, the browser\'s another', async () => {
+    const tab = await openAt('#lang=de&n=1.50&angle=30.0&mode=1', { languages: 'fr' });
+    const { page } = tab;
+    await page.keyboard.press('q');
+    await page.waitForFunction(() => !document.getElementById('ended').hidden);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#restart')]);
+    await page.waitForFunction(() =>
+      Number(document.getElementById('canvas').getAttribute('data-frames')) >= 1);
+    assert.equal((await languageOf(page)).lang, 'de');
+    assert.equal(await page.evaluate(() => location.hash), '#lang=de');
+    assert.equal(await frameHash(page), await startHash());
     await closeClean(tab);
   });
 
