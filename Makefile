@@ -15,7 +15,7 @@ TABLE_PACKAGES := python3 xfonts-shinonome unifont pcf2bdf
 TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdotool x11-apps \
                  libgl1-mesa-dri clang libclang-rt-dev valgrind \
                  libc6-dbg desktop-file-utils dpkg-dev binutils file lintian devscripts \
-                 chromium firefox-esr webkit2gtk-driver dbus-daemon nodejs ca-certificates
+                 chromium firefox-esr webkit2gtk-driver dbus-daemon nodejs ca-certificates locales
 PACKAGE_PACKAGES := dpkg-dev file
 FRESH_PACKAGES := mmdebstrap git debian-archive-keyring
 WEB_PACKAGES := cmake make python3 emscripten

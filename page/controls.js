@@ -10,7 +10,8 @@
 // in the same animation frame, so that what the page shows beside the
 // picture is always the picture's.
 //
-// Depends on: page.js (deliver, state, listen, ended, picture).
+// Depends on: lang.js (put, onLanguage), page.js (deliver, state, listen,
+// ended, picture).
 
 // The two settings the controls set: the key that raises and the key that
 // lowers each, the step of those keys, the range they keep to, and the
@@ -85,25 +86,25 @@ var sliders = {};
 var fields = {};
 var fieldMessages = {};
 
-// Shows a message, in Japanese with its English, in an element; an empty
-// Japanese text clears it.
-// NOTE: the message's elements are alerts, spoken at each change: the text
-// is replaced in one go, and left alone when it is already there.
-function showMessage(element, japanese, english) {
-    var shown = japanese === "" ? "" : japanese + " / " + english;
-    if (element.textContent === shown) {
-        return;
-    }
-    if (japanese === "") {
-        element.textContent = "";
-        return;
-    }
-    var en = document.createElement("span");
-    en.className = "en";
-    en.setAttribute("lang", "en");
-    en.textContent = " / " + english;
-    element.replaceChildren(document.createTextNode(japanese), en);
+// Shows the message of a key, with its values, in an element (in Japanese
+// with its English after it); the key "" clears it. It is written again in
+// a new language.
+// NOTE: the message's elements are alerts, spoken at each change: put()
+// replaces the text in one go, and leaves it alone when it is already there.
+function showMessage(element, key, values) {
+    put(element, key, values, undefined, " / ");
 }
+
+// The elements that show messages, written again in a new language.
+var messageElements = [];
+onLanguage(function () {
+    for (var i = 0; i < messageElements.length; i++) {
+        var shown = messageElements[i].textKey;
+        if (shown) {
+            showMessage(messageElements[i], shown.key, shown.values);
+        }
+    }
+});
 
 // A value typed for a setting: the number on the setting's grid, or the
 // problem with it ("nan" or "range").
@@ -128,19 +129,14 @@ function takeField(name) {
     var field = fields[name];
     var read = readValue(name, field.value);
     if (read.problem) {
-        var from = setting.min.toFixed(setting.decimals);
-        var to = setting.max.toFixed(setting.decimals);
-        var ask = from + " から " + to + " までの数を入れてください。";
-        var askEn = "enter a number from " + from + " to " + to + ".";
-        if (read.problem === "nan") {
-            showMessage(fieldMessages[name], "数ではありません。" + ask, "Not a number: " + askEn);
-        } else {
-            showMessage(fieldMessages[name], "範囲の外です。" + ask, "Out of range: " + askEn);
-        }
+        var range = { from: setting.min.toFixed(setting.decimals),
+                      to: setting.max.toFixed(setting.decimals) };
+        showMessage(fieldMessages[name], read.problem === "nan" ? "message.nan" : "message.range",
+                    range);
         field.setAttribute("aria-invalid", "true");
         return;
     }
-    showMessage(fieldMessages[name], "", "");
+    showMessage(fieldMessages[name], "");
     field.removeAttribute("aria-invalid");
     reach(name, read.value);
     // The field shows the value the program took, even when it was there.
@@ -157,7 +153,7 @@ function restoreField(name) {
         fields[name].value = s[settings[name].shown];
     }
     fields[name].removeAttribute("aria-invalid");
-    showMessage(fieldMessages[name], "", "");
+    showMessage(fieldMessages[name], "");
 }
 
 // Each setting's slider moves the program as it moves; its field, when what
@@ -169,6 +165,7 @@ Object.keys(settings).forEach(function (name) {
     sliders[name] = document.getElementById(name + "-slider");
     fields[name] = document.getElementById(name + "-field");
     fieldMessages[name] = document.getElementById(name + "-message");
+    messageElements.push(fieldMessages[name]);
     sliders[name].addEventListener("input", function () {
         reach(name, Number(sliders[name].value));
     });
@@ -261,7 +258,7 @@ follow(function (s) {
         if (fields[name].hasAttribute("aria-invalid")) {
             fields[name].removeAttribute("aria-invalid");
         }
-        showMessage(fieldMessages[name], "", "");
+        showMessage(fieldMessages[name], "");
     }
     for (var i = 0; i < materials.length; i++) {
         var pressed = materials[i].getAttribute("data-n") === s.n ? "true" : "false";

@@ -7,7 +7,10 @@
 // Every number is the program's: its optics through the bridge (optics(),
 // page_angles), in the panel's formats; the script only places them.
 //
-// Depends on: page.js (program, optics, state), controls.js (follow).
+// Its words are the page language's (lang.js).
+//
+// Depends on: lang.js (text, number, put, language, onLanguage), page.js
+// (program, optics, state), controls.js (follow).
 
 var curvesButton = document.getElementById("curves-button");
 var curvesPanel = document.getElementById("curves");
@@ -94,11 +97,21 @@ function addSvg(parent, tag, attributes, text) {
     return e;
 }
 
-// Adds a text in Japanese with its English after it, marked as English.
-function addLabel(parent, attributes, japanese, english) {
-    var text = addSvg(parent, "text", attributes, japanese);
-    addSvg(text, "tspan", { "class": "en", lang: "en" }, " " + english);
-    return text;
+// Adds a text of the page's language; in Japanese the English text after
+// it, marked as English, unless english is null.
+function addLabel(parent, attributes, shown, english) {
+    var label = addSvg(parent, "text", attributes, shown);
+    if (language === "ja" && english !== null) {
+        addSvg(label, "tspan", { "class": "en", lang: "en" }, " " + english);
+    }
+    return label;
+}
+
+// A label's text: a term in a catalogue's words, in a form ("plot.mark",
+// "plot.degrees" ...) with an angle (one the program printed) where it
+// has one.
+function termLabel(form, term, angle, lang) {
+    return text(form, { name: text(term, null, lang), angle: angle }, lang);
 }
 
 // The three curves of a setting as SVG point lists, from the program's
@@ -121,10 +134,11 @@ function makeCurves(en, mode) {
     return { rs: points.rs.join(" "), rp: points.rp.join(" "), mean: points.mean.join(" ") };
 }
 
-// A marked angle: a vertical line through the plot and its name above it,
-// on text row row (0 is the top one), its English on a line of its own
-// where the plot is narrow; the name is kept inside the plot's width.
-function markAngle(angle, stroke, dash, row, japanese, english) {
+// A marked angle: a vertical line through the plot and its name (a term)
+// with the angle as printed above it, on text row row (0 is the top one),
+// in Japanese its English on a line of its own where the plot is narrow;
+// the name is kept inside the plot's width.
+function markAngle(angle, stroke, dash, row, term, printed) {
     var x = plotX(angle);
     var lines = twoLines ? 2 : 1;
     var y = rowHeight * (1 + row * lines);
@@ -134,28 +148,31 @@ function markAngle(angle, stroke, dash, row, japanese, english) {
     var left = x < (plotLeft + plotRight) / 2;
     var label = addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y,
                                        "text-anchor": left ? "start" : "end", fill: stroke },
-                         japanese, english);
-    if (twoLines) {
+                         termLabel("plot.mark", term, printed), text(term, null, "en"));
+    // NOTE: only Japanese has a second line, its English (the tspan).
+    var second = label.lastChild.nodeType === 1;
+    if (twoLines && second) {
         label.lastChild.setAttribute("x", left ? x + 4 : x - 4);
         label.lastChild.setAttribute("dy", rowHeight);
     }
     var width = label.getBBox().width;
     var at = left ? Math.min(x + 4, plotWidth - width - 2) : Math.max(x - 4, width + 2);
     label.setAttribute("x", at);
-    if (twoLines) {
+    if (twoLines && second) {
         label.lastChild.setAttribute("x", at);
     }
 }
 
-// Where the program's picture shows total reflection from, {ja, en}, when
-// that step of the keys is not the critical angle as named (the program's
-// threshold lies a little below the critical angle: glass is named 41.8 and
-// shows total reflection from 41.9); null when it is.
-function totalFrom(special) {
+// Where the program's picture shows total reflection from, as the label
+// of a language says it, when that step of the keys is not the critical
+// angle as named (the program's threshold lies a little below the critical
+// angle: glass is named 41.8 and shows total reflection from 41.9); null
+// when it is.
+function totalFrom(special, lang) {
     if (special.total_from === null || special.total_from === special.critical) {
         return null;
     }
-    return { ja: special.total_from + "° から", en: "from " + special.total_from + "°" };
+    return text("plot.total-from", { angle: special.total_from }, lang);
 }
 
 // A label in the total reflection range, which starts at x from, on a plate
@@ -194,34 +211,48 @@ function drawPlot(s) {
         addSvg(curvesPlot, "line", { x1: plotX(a), y1: plotTop, x2: plotX(a), y2: plotBottom,
                                      stroke: a === 0 ? "#999" : "#333" });
         addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + Math.round(1.2 * plotFont),
-                                     "text-anchor": "middle" }, String(a));
+                                     "text-anchor": "middle" }, number(String(a)));
     }
     for (r = 0; r <= 100; r += 20) {
         addSvg(curvesPlot, "line", { x1: plotLeft, y1: plotY(r / 100), x2: plotRight,
                                      y2: plotY(r / 100), stroke: r === 0 ? "#999" : "#333" });
         addSvg(curvesPlot, "text", { x: plotLeft - Math.round(0.3 * plotFont),
                                      y: plotY(r / 100) + Math.round(0.35 * plotFont),
-                                     "text-anchor": "end" }, String(r));
+                                     "text-anchor": "end" }, number(String(r)));
     }
     // NOTE: the total reflection labels come after the grid, on a plate of
     // the range's colour, so that no grid line runs through their text.
     if (special.critical !== null) {
-        bandLabel(from, plotTop + 2.5 * plotFont, "全反射", "total reflection");
+        bandLabel(from, plotTop + 2.5 * plotFont, text("term.total"),
+                  text("term.total", null, "en"));
         var shownFrom = totalFrom(special);
         if (shownFrom !== null) {
-            bandLabel(from, plotTop + 4 * plotFont, shownFrom.ja, shownFrom.en);
+            bandLabel(from, plotTop + 4 * plotFont, shownFrom, totalFrom(special, "en"));
         }
     }
-    addLabel(curvesPlot, { x: (plotLeft + plotRight) / 2,
-                           y: plotBottom + Math.round(2.5 * plotFont), "text-anchor": "middle" },
-             "入射角 (°)", "angle of incidence");
+    var axisX = (plotLeft + plotRight) / 2;
+    var axis = addLabel(curvesPlot, { x: axisX,
+                                      y: plotBottom + Math.round(2.5 * plotFont),
+                                      "text-anchor": "middle" },
+                        termLabel("plot.degrees", "term.angle"), text("term.angle", null, "en"));
+    // In Japanese the axis's English takes a line of its own where the two,
+    // centred under the plot, would pass the edge, and the legend goes a
+    // line down.
+    var axisLines = 1;
+    if (axis.lastChild.nodeType === 1 &&
+        axis.getBBox().width > 2 * Math.min(axisX, plotWidth - axisX) - 4) {
+        axis.lastChild.setAttribute("x", axisX);
+        axis.lastChild.setAttribute("dy", rowHeight);
+        axisLines = 2;
+    }
     addLabel(curvesPlot, { x: 0, y: 0, "text-anchor": "middle",
                            transform: "translate(" + Math.round(1.1 * plotFont) + " " +
                                       (plotTop + plotBottom) / 2 + ") rotate(-90)" },
-             "反射率 (%)", "reflectance");
-    var names = { rs: ["R⊥", "(s)"], rp: ["R∥", "(p)"], mean: ["平均", "mean"] };
+             termLabel("plot.percent", "term.reflectance"), text("term.reflectance", null, "en"));
+    var names = { rs: [text("plot.rs"), null], rp: [text("plot.rp"), null],
+                  mean: [text("term.mean"), text("term.mean", null, "en")] };
     var legendX = plotLeft;
-    var legendY = plotBottom + Math.round(3.9 * plotFont);
+    var legendY = plotBottom + Math.round(3.9 * plotFont) + (axisLines - 1) * rowHeight;
     for (var line in lineStyles) {
         var style = lineStyles[line];
         addSvg(curvesPlot, "polyline", { points: curvePoints[line], fill: "none",
@@ -247,14 +278,12 @@ function drawPlot(s) {
     }
     curvesPlot.setAttribute("viewBox", "0 0 " + plotWidth + " " +
                             Math.round(legendY + 0.6 * plotFont));
-    markAngle(s.values.th, "#ff5252", "none", 0, "入射角 " + s.angle + "°", "angle of incidence");
+    markAngle(s.values.th, "#ff5252", "none", 0, "term.angle", s.angle);
     if (special.brewster !== null) {
-        markAngle(special.brewster_value, "#81c784", "6 3", 1,
-                  "ブルースター角 " + special.brewster + "°", "Brewster's angle");
+        markAngle(special.brewster_value, "#81c784", "6 3", 1, "term.brewster", special.brewster);
     }
     if (special.critical !== null) {
-        markAngle(special.critical_value, "#f0d060", "2 2", 2,
-                  "臨界角 " + special.critical + "°", "critical angle");
+        markAngle(special.critical_value, "#f0d060", "2 2", 2, "term.critical", special.critical);
     }
 }
 
@@ -265,18 +294,14 @@ function addRow(o, current) {
     var row = curvesRows.insertRow(-1);
     var head = document.createElement("th");
     head.setAttribute("scope", "row");
-    head.textContent = o.angle;
+    head.textContent = number(o.angle);
     row.appendChild(head);
     var cells = [o.refraction, o.rs, o.rp];
     for (var i = 0; i < cells.length; i++) {
-        row.insertCell(-1).textContent = cells[i];
+        row.insertCell(-1).textContent = number(cells[i]);
     }
     if (o.total) {
-        var en = document.createElement("span");
-        en.className = "en";
-        en.setAttribute("lang", "en");
-        en.textContent = "total reflection";
-        row.cells[1].replaceChildren(document.createTextNode("全反射 "), en);
+        put(row.cells[1], "term.total");
     }
     if (current) {
         row.className = "current";
@@ -315,17 +340,18 @@ function drawCurves(s) {
     if (curvesPanel.hidden || s === null) {
         return;
     }
-    curvesFor.textContent = "n = " + s.n + ", " + (s.mode === 1 ? "空中→物質中" : "物質中→空中");
-    var en = document.createElement("span");
-    en.className = "en";
-    en.setAttribute("lang", "en");
-    en.textContent = s.mode === 1 ? " air into material" : " material into air";
-    curvesFor.appendChild(en);
+    var direction = s.mode === 1 ? "term.mode1" : "term.mode2";
+    put(curvesFor, "curves.for", { n: s.n, direction: text(direction) }, direction);
     drawPlot(s);
     fillTable(s);
 }
 
 follow(drawCurves);
+
+// A new language draws them in its words.
+onLanguage(function () {
+    drawCurves(state());
+});
 
 // The disclosure button shows and hides the panel.
 curvesButton.addEventListener("click", function () {

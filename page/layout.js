@@ -7,7 +7,7 @@
 // readout, the keys and the curves take a share of the window that differs
 // with the text size and the language.
 //
-// Depends on: page.js (listen), the canvas (#canvas) and its style
+// Depends on: lang.js (onLanguage), page.js (listen), the canvas (#canvas) and its style
 // (page.html).
 
 var shownCanvas = document.getElementById("canvas");
@@ -43,8 +43,8 @@ function lookAgain() {
 }
 
 // The box changes with the window (its zoom and screen too), with the
-// page's own classes (the curves open) and with the readout under it once
-// the first frame has written it.
+// page's own classes (the curves open), with the readout under it once
+// the first frame has written it, and with a change of language.
 // NOTE: not a ResizeObserver on the canvas: WebKit reports its loop as an
 // uncaught error on the page. Not at every key: the readout keeps the
 // height of its longest text (page.html), so the keys leave the box as it
@@ -60,4 +60,5 @@ listen(function () {
         lookAgain();
     }
 });
+onLanguage(lookAgain);
 watchPicture();

@@ -1,18 +1,21 @@
-// link.js: the state in the page's address, in its fragment:
-// #n=1.50&angle=56.3&mode=1, and the views that are on (&labels=1,
-// &view=projector: page/views.js; &predict=1, &sound=1: predict.js, sound.js).
-// A page opened with such a fragment (or given
-// one while open) is brought to that state through the program's keys; the
-// fragment then follows the state, replacing the history entry rather than
-// adding one, so that the address is always a link to the picture shown.
-// A fragment that is not such a state is ignored, with a message over the
-// picture naming the part that is not; empty parts are no parts.
+// link.js: the language and the state in the page's address, in its
+// fragment: #lang=de&n=1.50&angle=56.3&mode=1, and the views that are on
+// (&labels=1, &view=projector: page/views.js; &predict=1, &sound=1:
+// predict.js, sound.js). A page opened with such a fragment (or given one
+// while open) is shown in that language and brought to that state through
+// the program's keys; the fragment then follows the state and the
+// language, replacing the history entry rather than adding one, so that
+// the address is always a link to the page shown. A fragment that is not
+// such a state is ignored, with a message over the picture naming the part
+// that is not; empty parts are no parts.
 //
-// Depends on: page.js (listen, deliver, state), controls.js (follow, reach,
-// readValue, showMessage), and the views' switches (page/views.js,
-// predict.js, sound.js).
+// Depends on: lang.js (language, languages, catalogues, setLanguage, text,
+// onLanguage), page.js (listen, deliver, state), controls.js (follow,
+// reach, readValue, showMessage, settings, messageElements), and the views'
+// switches (page/views.js, predict.js, sound.js).
 
 var linkMessage = document.getElementById("link-message");
+messageElements.push(linkMessage);
 var linkStarted = false;
 var linkFollowing = false;
 
@@ -79,6 +82,8 @@ function readFragment(fragment) {
         } else if (view !== null) {
             wanted[name] = pair[1];
             views.push(view);
+        } else if (name === "lang" && catalogues.hasOwnProperty(pair[1])) {
+            wanted.lang = pair[1];
         } else if (name === "mode" && (pair[1] === "1" || pair[1] === "2")) {
             wanted.mode = pair[1];
         } else if (name === "n" || name === "angle") {
@@ -102,19 +107,28 @@ function takeFragment(fragment) {
     var read = readFragment(fragment);
     var wanted = read.wanted;
     if (read.refused.length > 0) {
-        var parts = read.refused.map(partAsTyped);
-        showMessage(linkMessage,
-                    "アドレスの # のあとの「" + parts.join("」「") +
-                    "」が正しくないため、状態を使いませんでした" +
-                    "(n は 1.01 から 5.00、angle は 0.1 から 89.9、mode は 1 か 2、" +
-                    "labels、predict と sound は 1、view は projector)。",
-                    "The state after # in the address was not used, as \"" +
-                    parts.join("\", \"") + "\" is not right: n must be from 1.01 to 5.00, " +
-                    "angle from 0.1 to 89.9, mode 1 or 2, labels, predict and sound 1, " +
-                    "view projector.");
+        var refused = read.refused.map(partAsTyped);
+        showMessage(linkMessage, "message.link", {
+            parts: function (lang) {
+                // NOTE: a part is shown as typed, even a number.
+                return refused.map(function (part) {
+                    return text("message.link-part", { part: function () {
+                        return part;
+                    } }, lang);
+                }).join(text("message.link-join", null, lang));
+            },
+            languages: languages.join(", "),
+            nfrom: settings.n.min.toFixed(settings.n.decimals),
+            nto: settings.n.max.toFixed(settings.n.decimals),
+            afrom: settings.angle.min.toFixed(settings.angle.decimals),
+            ato: settings.angle.max.toFixed(settings.angle.decimals)
+        });
         return;
     }
-    showMessage(linkMessage, "", "");
+    showMessage(linkMessage, "");
+    if (wanted.lang && wanted.lang !== language) {
+        setLanguage(wanted.lang);
+    }
     if (wanted.mode) {
         deliver(wanted.mode);
     }
@@ -137,7 +151,7 @@ function takeFragment(fragment) {
 
 // The fragment of a state, with the panel's digits, and the views on.
 function fragmentOf(s) {
-    var fragment = "#n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
+    var fragment = "#lang=" + language + "&n=" + s.n + "&angle=" + s.angle + "&mode=" + s.mode;
     for (var i = 0; i < linkViews.length; i++) {
         var view = linkViews[i];
         if (viewSwitch(view).checked) {
@@ -177,8 +191,16 @@ follow(function (s) {
         linkFollowing = true;
         return;
     }
-    showMessage(linkMessage, "", "");
+    showMessage(linkMessage, "");
     if (s !== null) {
+        clearTimeout(linkTimer);
+        linkTimer = setTimeout(writeFragment, linkDelay);
+    }
+});
+
+// The address follows a change of the language too, once the program runs.
+onLanguage(function () {
+    if (linkStarted) {
         clearTimeout(linkTimer);
         linkTimer = setTimeout(writeFragment, linkDelay);
     }

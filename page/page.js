@@ -9,8 +9,9 @@
 // they share these names and leave nothing global; start.js, last, starts
 // the program.
 //
-// Depends on: the program's script (the Refraction factory, web_key) and
-// the bridge (page_state, page_optics: page/bridge.cpp).
+// Depends on: lang.js (language), the program's script (the Refraction
+// factory, web_key) and the bridge (page_state, page_optics:
+// page/bridge.cpp).
 
 // The program once its runtime is up; null before, and when it cannot run.
 var program = null;
@@ -279,10 +280,21 @@ fullscreen.addEventListener("click", function () {
     }
 });
 
-// A restart is a fresh page at the program's start state: the address
-// loses the state it has followed (a reload keeps it: that is the link).
-// NOTE: an address without a fragment is loaded afresh, not scrolled to.
+// A restart is a fresh page at the program's start state, in the page's
+// language: the address loses the state it has followed (a reload keeps it:
+// that is the link) and keeps the language.
+// NOTE: a new fragment alone would only move within the page: the address
+// is replaced, then loaded afresh.
 document.getElementById("restart").addEventListener("click", function () {
-    location.replace(location.href.split("#")[0]);
+    var address = location.href.split("#")[0];
+    try {
+        history.replaceState(null, "", address + "#lang=" + language);
+    } catch (e) {
+        // NOTE: where replaceState is refused, the address without a
+        // fragment, which loads afresh, without the language.
+        location.replace(address);
+        return;
+    }
+    location.reload();
 });
 

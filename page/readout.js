@@ -1,7 +1,7 @@
-// readout.js: the panel's numbers written out below the picture, in
-// Japanese and in English, for a screen too small to read the panel on (on
-// a phone its text is about 8 pixels high) and for a screen reader; and
-// which direction key is on.
+// readout.js: the panel's numbers written out below the picture, in the
+// page's language (in Japanese with the English after it), for a screen too
+// small to read the panel on (on a phone its text is about 8 pixels high)
+// and for a screen reader; and which direction key is on.
 //
 // The readout on the screen shows the numbers of the frame on the canvas,
 // with it, at every frame (during held keys and drags too). A screen reader
@@ -11,7 +11,8 @@
 // Every number is the program's own, as the bridge formats it (state():
 // the panel's digits); nothing here computes any optics.
 //
-// Depends on: page.js (state), controls.js (follow).
+// Depends on: lang.js (text, language, onLanguage), page.js (state),
+// controls.js (follow).
 
 // NOTE: the spoken readout is a polite live region, spoken each time it
 // changes; it is written once the frames have rested this long
@@ -27,26 +28,27 @@ var spokenLast = 0;
 var readoutState = null;
 var spokenWritten = false;
 
-var readoutJa = document.getElementById("readout-ja");
+var readoutMain = document.getElementById("readout-main");
 var readoutEn = document.getElementById("readout-en");
 var readoutSpoken = document.getElementById("readout-spoken");
 
-// The readout's sentences of a state, {ja, en}; spoken, the polarisations
-// are named in words, on the screen by the panel's symbols ⊥ and ∥.
-function readoutText(s, spoken) {
-    var ja = (s.mode === 1 ? "空中から物質中へ" : "物質中から空中へ") + "：屈折率 " + s.n +
-        "、入射角 " + s.angle + "°、" +
-        (s.total ? "全反射が起きています（屈折光はありません）" : "屈折角 " + s.refraction + "°") +
-        "、反射率 " + (spoken ? "垂直偏光 " : "⊥偏光 ") + s.rs + "%、" +
-        (spoken ? "平行偏光 " : "∥偏光 ") + s.rp + "%。";
-    var en = (s.mode === 1 ? "From the air into the material" : "From the material into the air") +
-        ": refractive index " + s.n + ", angle of incidence " + s.angle + "°, " +
-        (s.total ? "total reflection occurs (no refracted ray)" :
-            "refraction angle " + s.refraction + "°") +
-        (spoken ? ", reflectance for perpendicular polarisation " + s.rs +
-            "%, for parallel polarisation " + s.rp + "%." :
-            ", reflectance ⊥ (perpendicular) " + s.rs + "%, ∥ (parallel) " + s.rp + "%.");
-    return { ja: ja, en: en };
+// The readout's sentence of a state in a language; spoken, the
+// polarisations are named in words, on the screen by the panel's symbols
+// ⊥ and ∥.
+function readoutText(s, spoken, lang) {
+    return text(spoken ? "readout.spoken" : "readout.text", {
+        direction: text(s.mode === 1 ? "readout.mode1" : "readout.mode2", null, lang),
+        n: s.n, angle: s.angle, rs: s.rs, rp: s.rp,
+        refraction: s.total ? text("readout.total", null, lang) :
+            text("readout.refraction", { angle: s.refraction }, lang)
+    }, lang);
+}
+
+// The readout's sentences of a state, {main, en}: in the page's language,
+// and in Japanese the English too ("" otherwise).
+function readoutTexts(s, spoken) {
+    return { main: readoutText(s, spoken, language),
+             en: language === "ja" ? readoutText(s, spoken, "en") : "" };
 }
 
 // Writes a text into an element: only when it changed, and into the text
@@ -64,9 +66,9 @@ function writeText(element, text) {
 
 // Writes the readout on the screen: each part only when it changed.
 function writeShown(s) {
-    var text = readoutText(s, false);
-    writeText(readoutJa, text.ja);
-    writeText(readoutEn, text.en);
+    var shown = readoutTexts(s, false);
+    writeText(readoutMain, shown.main);
+    writeText(readoutEn, shown.en);
 }
 
 // The room the readout keeps: its text for the longest numbers, in total
@@ -74,16 +76,16 @@ function writeShown(s) {
 // NOTE: the digits are no state's; they stand for the widest the panel's
 // formats give.
 function writeRoom() {
-    var text = readoutText({ mode: 2, n: "0.00", angle: "00.0", total: true, refraction: "",
-                             rs: "100.0", rp: "100.0" }, false);
-    document.getElementById("readout-room-ja").textContent = text.ja;
-    document.getElementById("readout-room-en").textContent = text.en;
+    var room = readoutTexts({ mode: 2, n: "0.00", angle: "00.0", total: true, refraction: "",
+                              rs: "100.0", rp: "100.0" }, false);
+    document.getElementById("readout-room-main").textContent = room.main;
+    document.getElementById("readout-room-en").textContent = room.en;
 }
 writeRoom();
 
 // Writes the spoken readout from the settings of the last frame.
 // NOTE: a screen reader speaks an atomic live region whole at each change,
-// so its text is replaced in one go (Japanese, and the English marked as
+// so its text is replaced in one go (in Japanese with the English marked as
 // English); keys that changed nothing to say say nothing.
 function writeSpoken() {
     spokenTimer = 0;
@@ -92,14 +94,18 @@ function writeSpoken() {
         return;
     }
     spokenWritten = true;
-    var text = readoutText(s, true);
-    if (readoutSpoken.textContent === text.ja + " " + text.en) {
+    var spoken = readoutTexts(s, true);
+    if (readoutSpoken.textContent === spoken.main + (spoken.en ? " " + spoken.en : "")) {
+        return;
+    }
+    if (spoken.en === "") {
+        readoutSpoken.replaceChildren(document.createTextNode(spoken.main));
         return;
     }
     var en = document.createElement("span");
     en.setAttribute("lang", "en");
-    en.textContent = text.en;
-    readoutSpoken.replaceChildren(document.createTextNode(text.ja + " "), en);
+    en.textContent = spoken.en;
+    readoutSpoken.replaceChildren(document.createTextNode(spoken.main + " "), en);
 }
 
 // The direction keys, 1 and 2.
@@ -148,5 +154,16 @@ follow(function (s) {
         writeSpoken();
     } else if (spokenTimer === 0) {
         spokenTimer = setTimeout(writeSpokenWhenRested, spokenDelay);
+    }
+});
+
+// A new language writes the readout in it at once, and the next
+// announcement, at once too, is in it.
+onLanguage(function () {
+    writeRoom();
+    if (readoutState !== null) {
+        writeShown(readoutState);
+        clearTimeout(spokenTimer);
+        writeSpoken();
     }
 });

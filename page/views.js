@@ -7,11 +7,12 @@
 //
 // Neither changes the program's frame: the labels lie over the canvas, the
 // filter is the canvas's style. Every number on the labels is the program's
-// own, as the bridge prints it (state()); the directions of their rays come
-// from its angles th and th1.
+// own, as the bridge prints it (state()), in the page language's decimal
+// sign; the directions of their rays come from its angles th and th1.
 //
-// Depends on: page.js (state, listen), controls.js (follow), page.html (the
-// switches, the layer #labels-layer and the filter #projector-curve).
+// Depends on: lang.js (number, onLanguage), page.js (state, listen),
+// controls.js (follow), page.html (the switches, the layer #labels-layer
+// and the filter #projector-curve).
 
 var labelsSwitch = document.getElementById("labels");
 var projectorSwitch = document.getElementById("projector");
@@ -74,7 +75,7 @@ function addAngle(angle, side, name, value, kind) {
     var at = pointAt(angle / 2, angleRadius, side);
     addShape("text", { "class": "value" + result, "data-angle": kind, x: at.x.toFixed(2),
                        y: (at.y + 6).toFixed(2), "text-anchor": angle < 0 ? "end" : "start" },
-             name + " " + value + "°");
+             name + " " + number(value) + "°");
 }
 
 // The share of the light a ray carries, beside it on its right: a result.
@@ -84,7 +85,7 @@ function addShare(angle, side, value, kind) {
     var x = along.x + Math.cos(a) * shareOffset;
     var y = along.y - side * Math.sin(a) * shareOffset;
     addShape("text", { "class": "share result", "data-share": kind, x: x.toFixed(2),
-                       y: (y + 6).toFixed(2), "text-anchor": "start" }, value + "%");
+                       y: (y + 6).toFixed(2), "text-anchor": "start" }, number(value) + "%");
 }
 
 // Draws the labels of a state afresh: the normal through both media, the
@@ -185,3 +186,9 @@ window.addEventListener("resize", placeAgain);
 new MutationObserver(placeAgain).observe(document.body, { attributes: true,
                                                           attributeFilter: ["class"] });
 listen(placeAgain);
+// A new language writes the numbers with its decimal sign, and may move the
+// picture.
+onLanguage(function () {
+    drawLabels(labelsState);
+    placeAgain();
+});

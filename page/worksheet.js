@@ -12,6 +12,7 @@
 var csvButton = document.getElementById("csv");
 var csvCopy = document.getElementById("csv-copy");
 var csvMessage = document.getElementById("csv-message");
+messageElements.push(csvMessage);
 
 // The header row.
 var csvHeader = "入射角 angle of incidence (°),屈折角 angle of refraction (°)," +
@@ -63,14 +64,13 @@ csvCopy.addEventListener("click", function () {
         return;
     }
     var refused = function () {
-        showMessage(csvMessage, "ブラウザがコピーを許しませんでした。CSV を使ってください。",
-                    "The browser refused to copy; please use CSV.");
+        showMessage(csvMessage, "worksheet.refused");
     };
     if (!navigator.clipboard || !navigator.clipboard.writeText) {
         refused();
         return;
     }
     navigator.clipboard.writeText(csvText(s)).then(function () {
-        showMessage(csvMessage, "表をコピーしました。", "The table was copied.");
+        showMessage(csvMessage, "worksheet.copied");
     }, refused);
 });

@@ -111,10 +111,10 @@ function bridge(page) {
   return page.evaluate(() => JSON.parse(window.testProgram.ccall('page_state', 'string', [], [])));
 }
 
-// The readout's Japanese and English text, as shown.
+// The readout's Japanese and English text, as shown (the Japanese page's).
 function readout(page) {
   return page.evaluate(() => ({
-    ja: document.getElementById('readout-ja').textContent,
+    ja: document.getElementById('readout-main').textContent,
     en: document.getElementById('readout-en').textContent,
     lang: document.getElementById('readout-en').getAttribute('lang'),
   }));
@@ -264,6 +264,7 @@ describe('the accessibility tree', () => {
   });
 
   it('marks every English run as English, with no tooltips mixing the two', async () => {
+    // NOTE: the language menu names each language in itself, marked as it.
     const tab = await opened();
     const unmarked = await tab.page.evaluate(() => {
       const found = [];
@@ -273,7 +274,7 @@ describe('the accessibility tree', () => {
         if (parent.closest('script, style, noscript')) continue;
         // Names of software stay as they are in Japanese text.
         const words = text.textContent.replace(/WebAssembly|JavaScript/g, '').match(/[A-Za-z]{2,}/g);
-        if (words && parent.closest('[lang]').getAttribute('lang') !== 'en') found.push(words.join(' '));
+        if (words && parent.closest('[lang]').getAttribute('lang') === 'ja') found.push(words.join(' '));
       }
       return found;
     });
@@ -416,7 +417,7 @@ describe('touch, text size and zoom', () => {
         width: document.documentElement.clientWidth * scale,
         sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
         text: parseFloat(getComputedStyle(document.getElementById('readout')).fontSize) * scale,
-        readout: document.getElementById('readout-ja').getClientRects().length > 0,
+        readout: document.getElementById('readout-main').getClientRects().length > 0,
       };
     });
   }

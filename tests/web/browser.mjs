@@ -46,18 +46,20 @@ export function programPath(variable, name) {
   return '/usr/bin/' + name;
 }
 
-// A headless chromium with a profile of its own, removed again by close().
+// A headless chromium with a profile of its own, removed again by close(),
+// whose preferred languages are languages (Japanese unless given: the page
+// of a Japanese browser, in Japanese and English).
 // NOTE: puppeteer's own default flags are left out; these are all of them,
 // and the protocol runs over a pipe, so no port is opened. Even so chromium
 // looks up its account and update servers: no host name resolves here but
 // the loopback address, which the tests' own web server listens on.
-export async function launch() {
+export async function launch({ languages = 'ja' } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
-    '--user-data-dir=' + profile, '--window-size=1024,900',
+    '--user-data-dir=' + profile, '--window-size=1024,900', '--accept-lang=' + languages,
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({

@@ -10,10 +10,12 @@
 import { launch as launchChromium, messages, newTab } from './browser.mjs';
 import { driven, puppeteerFunctions } from './drive.mjs';
 
-// A headless chromium; open(file, fragment) gives the page driven in a new
-// tab, opened at its address with the fragment (none by default).
-export async function launch() {
-  const chromium = await launchChromium();
+// A headless chromium whose preferred languages are languages (a list, as
+// an Accept-Language header has it; Japanese by default); open(file,
+// fragment) gives the page driven in a new tab, opened at its address with
+// the fragment (none by default).
+export async function launch({ languages = 'ja' } = {}) {
+  const chromium = await launchChromium({ languages });
   return {
     name: 'chromium',
     async open(file, fragment = '') {

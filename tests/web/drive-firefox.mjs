@@ -57,16 +57,19 @@ const PREFERENCES = {
   'identity.fxaccounts.enabled': false,
 };
 
-// A headless firefox; open(file, fragment) gives the page driven in a new
-// tab, opened at its address with the fragment (none by default).
+// A headless firefox whose preferred languages are languages (a list, as
+// an Accept-Language header has it; Japanese by default); open(file,
+// fragment) gives the page driven in a new tab, opened at its address with
+// the fragment (none by default).
 // NOTE: runs as root as it is; the protocol listens on a loopback port.
-export async function launch() {
+export async function launch({ languages = 'ja' } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-firefox-'));
   let browser;
   try {
     browser = await puppeteer.launch({
       browser: 'firefox', executablePath: programPath('FIREFOX', 'firefox-esr'), headless: true,
-      userDataDir: profile, extraPrefsFirefox: PREFERENCES,
+      userDataDir: profile,
+      extraPrefsFirefox: { ...PREFERENCES, 'intl.accept_languages': languages },
       defaultViewport: { width: 1024, height: 900 }, timeout: WAIT * 3,
       // NOTE: a release build keeps its own settings server whatever the
       // preference says, unless this is set; it also refuses every

@@ -110,6 +110,23 @@ export function pageSlide({ selector, value }) {
   slider.dispatchEvent(new Event('input', { bubbles: true }));
 }
 
+// Chooses an option of a menu as a hand would: its value, then its change
+// event.
+export function pageChoose({ selector, value }) {
+  const menu = document.querySelector(selector);
+  menu.value = value;
+  menu.dispatchEvent(new Event('change', { bubbles: true }));
+}
+
+// The page's language and direction, and the browser's preferred languages.
+export function pageLanguage() {
+  return {
+    lang: document.documentElement.getAttribute('lang'),
+    dir: document.documentElement.getAttribute('dir'),
+    preferred: Array.from(navigator.languages || [navigator.language]),
+  };
+}
+
 // What a control holds (its value) or an element says (its text).
 export function pageValue(selector) {
   const e = document.querySelector(selector);

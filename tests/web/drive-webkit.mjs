@@ -209,15 +209,40 @@ async function stop(child) {
   await Promise.race([gone, timer(5000)]);
 }
 
-// MiniBrowser under WebKitWebDriver; open(file, fragment) gives the page
-// driven in its window, as a test copy with the recorder, opened at its
-// address with the fragment (none by default).
-export async function launch() {
+// The C library's locale of a language tag (ja, de-AT, zh-TW) made in a
+// folder, for WebKit, whose preferred language is its locale's: a language
+// alone takes its usual country.
+// NOTE: made from Debian's locales sources by localedef, without root; the
+// machine may have no locale but C.
+const COUNTRIES = { ja: 'JP', en: 'US', de: 'DE', fr: 'FR', es: 'ES', pt: 'BR', ko: 'KR',
+  zh: 'CN', ar: 'EG', hi: 'IN', id: 'ID' };
+function makeLocale(tag, folder) {
+  const [language, country = COUNTRIES[tag]] = tag.split('-');
+  const name = `${language}_${country.toUpperCase()}`;
+  fs.mkdirSync(folder, { recursive: true });
+  const made = spawnSync('localedef', ['-i', name, '-f', 'UTF-8', path.join(folder, name + '.UTF-8')],
+    { stdio: ['ignore', 'ignore', 'pipe'] });
+  // NOTE: localedef exits 1 for warnings alone, with the locale made.
+  if (!fs.existsSync(path.join(folder, name + '.UTF-8'))) {
+    throw new Error(`localedef could not make ${name}: ${made.stderr}`);
+  }
+  return name + '.UTF-8';
+}
+
+// MiniBrowser under WebKitWebDriver whose preferred language is the first
+// of languages (a list, as an Accept-Language header has it; Japanese by
+// default); open(file, fragment) gives the page driven in its window, as a
+// test copy with the recorder, opened at its address with the fragment
+// (none by default).
+export async function launch({ languages = 'ja' } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-webkit-'));
   const runtime = path.join(home, 'runtime');
   fs.mkdirSync(runtime, { mode: 0o700 });
+  const locales = path.join(home, 'locales');
+  const locale = makeLocale(languages.split(',')[0].trim(), locales);
   const env = {
-    ...process.env, HOME: home, XDG_CACHE_HOME: path.join(home, 'cache'),
+    ...process.env, LOCPATH: locales, LANG: locale, LC_ALL: locale, LANGUAGE: '',
+    HOME: home, XDG_CACHE_HOME: path.join(home, 'cache'),
     XDG_CONFIG_HOME: path.join(home, 'config'), XDG_DATA_HOME: path.join(home, 'data'),
     XDG_STATE_HOME: path.join(home, 'state'), XDG_RUNTIME_DIR: runtime,
     MESA_SHADER_CACHE_DISABLE: 'true',

@@ -2,7 +2,7 @@
 // engine: open it, type keys, click its on-screen keys, start it again, and
 // read its frame, what it shows and what went wrong; and use the teacher's
 // controls: type into a field, move a slider, click a button, drag on the
-// picture.
+// picture, choose from a menu.
 //
 // Each engine's driver (drive-chromium.mjs, drive-firefox.mjs,
 // drive-webkit.mjs) gives driven() the few things only it knows how to do:
@@ -24,9 +24,9 @@
 //
 // Depends on: drive-page.mjs (what runs in the page), browser.mjs (the title).
 import {
-  pageAttribute, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh, pageHash,
-  pageInputs, pageInputsAbove, pageKeysAtOnce, pageMisbehave, pagePoint, pageReadOther,
-  pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue, pageViews,
+  pageAttribute, pageChoose, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh,
+  pageHash, pageInputs, pageInputsAbove, pageKeysAtOnce, pageLanguage, pageMisbehave, pagePoint,
+  pageReadOther, pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue, pageViews,
 } from './drive-page.mjs';
 import { pageFocus } from './drive-page.mjs';
 
@@ -98,6 +98,10 @@ export async function driven(raw) {
       await raw.evaluate(pageInputs);
       await raw.evaluate(pageSettle, WAIT / 2);
     },
+    // Chooses an option of a menu (a selector) by its value.
+    choose: (selector, value) => raw.evaluate(pageChoose, { selector, value }),
+    // The page's language and direction and the browser's preferred ones.
+    language: () => raw.evaluate(pageLanguage),
     frames: () => raw.evaluate(pageFrames),
     frameHash: () => raw.evaluate(pageHash),
     shown: (selector) => raw.evaluate(pageShown, selector),

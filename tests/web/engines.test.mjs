@@ -15,6 +15,9 @@
 // program; its labels and projector view must be chromium's; and it must
 // meet no error, no policy violation and no request for another file on the
 // way.
+// Apart from these, the page's languages: a link, the language menu and the
+// browser's preferred languages each choose the language, and a link's page
+// has chromium's frame and readout in it.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html REFRACTION_ENGINE=firefox \
 //        REFRACTION_RASTER_FRAMES=build/tests/raster_frames node --test engines.test.mjs
@@ -151,7 +154,7 @@ function readoutParts(s) {
 // state, or as it is after a bounded wait; the Japanese is written with it.
 async function readoutOnce(tab, state) {
   const en = await tab.textWith('#readout-en', readoutParts(state).en);
-  return { ja: await tab.value('#readout-ja'), en };
+  return { ja: await tab.value('#readout-main'), en };
 }
 
 // Whether a readout says the program's numbers of a state, in both
@@ -283,7 +286,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     assert.equal(await tab.frameHash(), want.hash, 'the frame differs from the program\'s');
     assert.equal(await tab.value('#link-message'), '');
     await tab.keys(['ArrowLeft', '-', '1']);
-    const fragment = '#n=1.49&angle=72.2&mode=1';
+    const fragment = '#lang=ja&n=1.49&angle=72.2&mode=1';
     assert.equal(await tab.textOnce('location.hash', fragment), fragment);
     await closeClean(tab);
   });
@@ -450,7 +453,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       assert.deepEqual(await tab.views(), off);
       await tab.clickOn('#labels');
       await tab.clickOn('#projector');
-      const both = '#n=1.33&angle=45.0&mode=1&labels=1&view=projector';
+      const both = '#lang=ja&n=1.33&angle=45.0&mode=1&labels=1&view=projector';
       assert.equal(await tab.textOnce('location.hash', both), both);
       const on = await tab.views();
       assert.deepEqual([on.labels, on.shown, on.aligned, on.projector, on.filtered],
@@ -458,10 +461,97 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       assert.equal(on.texts[0], 'θ₁ 45.0°');
       await tab.clickOn('#labels');
       await tab.clickOn('#projector');
-      const none = '#n=1.33&angle=45.0&mode=1';
+      const none = '#lang=ja&n=1.33&angle=45.0&mode=1';
       assert.equal(await tab.textOnce('location.hash', none), none);
       assert.deepEqual(await tab.views(), off);
       await closeClean(tab);
     });
   });
+});
+
+// The page's languages in the engine: the link, the menu and the browser's
+// preferred languages each choose one, as in chromium.
+describe(`the page's languages in ${ENGINE}`, { timeout: 300000 }, () => {
+  let engine;
+  let reference;
+  before(async () => {
+    reference = await chromium.launch();
+    engine = ENGINE === 'chromium' ? reference : await DRIVERS[ENGINE].launch();
+  });
+  after(async () => {
+    if (engine && engine !== reference) await engine.close();
+    await reference?.close();
+  });
+
+  // What a page opened at a link shows of its language: the document's
+  // language and direction, the heading, the readout once the link's
+  // keys have rested (it is written then) and the frame.
+  async function shows(driver, fragment, readoutHas) {
+    const tab = await driver.open(PAGE, fragment);
+    const { lang, dir } = await tab.language();
+    const seen = { lang, dir, heading: await tab.value('h1'), frame: await tab.frameHash() };
+    seen.readout = await readoutWith(tab, readoutHas);
+    await closeClean(tab);
+    return seen;
+  }
+
+  // The readout once it has a text in it, or as it is after a bounded wait.
+  async function readoutWith(tab, part) {
+    const end = Date.now() + WAIT;
+    let text = await tab.value('#readout-main');
+    while (!text.includes(part) && Date.now() < end) {
+      await new Promise((r) => setTimeout(r, 100));
+      text = await tab.value('#readout-main');
+    }
+    return text;
+  }
+
+  // Links and what their page must show; its numbers in the language's
+  // decimal sign.
+  const LINKS = [
+    ['#lang=de&n=1.50&angle=30.0&mode=1', { lang: 'de', dir: 'ltr', heading: 'Reflexion und Brechung des Lichts' },
+      'Brechzahl 1,50, Einfallswinkel 30,0°'],
+    ['#lang=ar&n=1.50&angle=30.0&mode=1', { lang: 'ar', dir: 'rtl', heading: 'انعكاس الضوء وانكساره' },
+      'معامل الانكسار 1.50'],
+  ];
+  for (const [fragment, want, readoutHas] of LINKS) {
+    it(`a link with ${fragment} shows its language and chromium's frame and readout`, async () => {
+      const expected = await shows(reference, fragment, readoutHas);
+      assert.ok(expected.readout.includes(readoutHas), expected.readout);
+      const got = await shows(engine, fragment, readoutHas);
+      assert.deepEqual({ lang: got.lang, dir: got.dir, heading: got.heading }, want);
+      assert.equal(got.readout, expected.readout, 'the readout differs from chromium\'s');
+      assert.equal(got.frame, expected.frame, 'the frame differs from chromium\'s');
+    });
+  }
+
+  it('the menu changes the language, and the address follows it', async () => {
+    const tab = await engine.open(PAGE);
+    assert.equal((await tab.language()).lang, 'ja');
+    await tab.choose('select[name="lang"]', 'fr');
+    assert.deepEqual(await tab.language().then(({ lang, dir }) => ({ lang, dir })), { lang: 'fr', dir: 'ltr' });
+    assert.equal(await tab.value('h1'), 'Réflexion et réfraction de la lumière');
+    const fragment = '#lang=fr&n=1.33&angle=45.0&mode=1';
+    assert.equal(await tab.textOnce('location.hash', fragment), fragment);
+    assert.match(await tab.value('#readout-main'), /^De l’air vers le milieu\s: indice de réfraction 1,33/);
+    await closeClean(tab);
+  });
+
+  // The browser's preferred languages and the page's language they bring.
+  const PREFERRED = [['pt-PT', 'pt-BR'], ['zh-TW', 'zh-Hant'], ['de-AT', 'de']];
+  for (const [languages, code] of PREFERRED) {
+    it(`a browser that prefers ${languages} shows the page in ${code}`, async () => {
+      const browser = await DRIVERS[ENGINE].launch({ languages });
+      try {
+        const tab = await browser.open(PAGE);
+        const seen = await tab.language();
+        await closeClean(tab);
+        assert.ok(seen.preferred[0].toLowerCase().startsWith(languages.toLowerCase()),
+          `the browser prefers ${seen.preferred.join(', ')}`);
+        assert.equal(seen.lang, code);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
 });

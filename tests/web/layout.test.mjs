@@ -293,13 +293,13 @@ describe('the printout', () => {
         controls, texts, table, backgrounds,
         body: getComputedStyle(document.body).backgroundColor,
         picture: seen(document.getElementById('canvas')),
-        shown: ['readout-ja', 'curves-plot', 'curves-table']
+        shown: ['readout-main', 'curves-plot', 'curves-table']
           .filter((id) => seen(document.getElementById(id))),
       };
     });
     assert.deepEqual(printed.controls, [], 'controls printed');
     assert.equal(printed.picture, true);
-    assert.deepEqual(printed.shown, ['readout-ja', 'curves-plot', 'curves-table']);
+    assert.deepEqual(printed.shown, ['readout-main', 'curves-plot', 'curves-table']);
     assert.ok(luminance(printed.body) > 0.99, `the page printed on ${printed.body}`);
     for (const background of printed.backgrounds) {
       assert.ok(/rgba\(0, 0, 0, 0\)/.test(background) || luminance(background) > 0.8, background);

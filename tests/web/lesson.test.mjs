@@ -401,7 +401,7 @@ describe('a fresh start, and a reset', () => {
       name: 'after keys that rested',
       reach: async (page) => {
         await pressKeys(page, ['2', 'ArrowRight', 'ArrowRight', '+']);
-        await page.waitForFunction(() => location.hash === '#n=1.34&angle=45.2&mode=2',
+        await page.waitForFunction(() => location.hash === '#lang=ja&n=1.34&angle=45.2&mode=2',
           { timeout: 5000 });
       },
     },
@@ -416,7 +416,7 @@ describe('a fresh start, and a reset', () => {
     },
   ];
   for (const { name, reach } of STATES) {
-    it(`Start again ${name} starts at the start state, with a clean address`, async () => {
+    it(`Start again ${name} starts at the start state, with an address of the language alone`, async () => {
       const tab = await openLesson();
       const { page } = tab;
       const start = await frameHash(page);
@@ -425,7 +425,8 @@ describe('a fresh start, and a reset', () => {
       await waitEnded(page);
       await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#restart')]);
       await waitFrames(page, 1);
-      assert.equal(await page.evaluate(() => location.href.includes('#')), false);
+      // The address keeps the page's language alone.
+      assert.equal(await page.evaluate(() => location.hash), '#lang=ja');
       assert.deepEqual(await setting(page), ['1.33', '45.0', 1]);
       assert.equal(await frames(page), 1);
       assert.equal(await frameHash(page), start);
@@ -442,7 +443,7 @@ describe('a fresh start, and a reset', () => {
       assert.deepEqual(await setting(page), ['1.33', '45.0', 1]);
       assert.equal(await frames(page), count + 1);
       assert.equal(await frameHash(page), start);
-      await page.waitForFunction(() => location.hash === '#n=1.33&angle=45.0&mode=1',
+      await page.waitForFunction(() => location.hash === '#lang=ja&n=1.33&angle=45.0&mode=1',
         { timeout: 5000 });
       await closeClean(tab);
     });

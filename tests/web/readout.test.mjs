@@ -51,7 +51,7 @@ function recorders() {
   window.shownTexts = [];
   let last = '';
   new MutationObserver(() => {
-    const ja = document.getElementById('readout-ja');
+    const ja = document.getElementById('readout-main');
     if (!ja || ja.textContent === '' || ja.textContent === last) return;
     last = ja.textContent;
     window.shownTexts.push({
@@ -100,7 +100,7 @@ function startSampling(page) {
     const sample = (when) => window.samples.push({
       when,
       frames: Number(document.getElementById('canvas').getAttribute('data-frames')),
-      ja: document.getElementById('readout-ja').textContent,
+      ja: document.getElementById('readout-main').textContent,
       en: document.getElementById('readout-en').textContent,
     });
     const tick = () => {
@@ -319,7 +319,7 @@ describe('what a screen reader is given', () => {
         assert.doesNotMatch(text, /[⊥∥]/, `${form}: ${text}`);
       }
       // The screen keeps the panel's symbols.
-      assert.ok((await tab.page.$eval('#readout-ja', (e) => e.textContent))
+      assert.ok((await tab.page.$eval('#readout-main', (e) => e.textContent))
         .includes(`⊥偏光 ${rs}%、∥偏光 ${rp}%`));
       await closeClean(tab);
     });

@@ -444,7 +444,7 @@ describe('the state in the link', () => {
       // The fragment follows the keys, in the one history entry.
       const entries = await tab.page.evaluate(() => history.length);
       await pressKeys(tab.page, ['ArrowLeft', '-', '1']);
-      await tab.page.waitForFunction(() => location.hash === '#n=1.49&angle=72.2&mode=1',
+      await tab.page.waitForFunction(() => location.hash === '#lang=ja&n=1.49&angle=72.2&mode=1',
         { timeout: 5000 });
       assert.equal(await tab.page.evaluate(() => history.length), entries);
       // Reloaded, the page comes back to the same picture.
@@ -481,7 +481,7 @@ describe('the state in the link', () => {
       assert.equal(await shown(tab.page, '#link-message'), true);
       // The next change of state takes the message away and writes the fragment.
       await pressKeys(tab.page, ['ArrowRight']);
-      await tab.page.waitForFunction(() => location.hash === '#n=1.33&angle=45.1&mode=1',
+      await tab.page.waitForFunction(() => location.hash === '#lang=ja&n=1.33&angle=45.1&mode=1',
         { timeout: 5000 });
       assert.equal(await tab.page.$eval('#link-message', (e) => e.textContent), '');
       await closeClean(tab);

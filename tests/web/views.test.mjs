@@ -141,18 +141,18 @@ describe('the switches and the link', () => {
     const tab = await opened();
     const hash = () => tab.page.evaluate(() => location.hash);
     await tab.page.click('#labels');
-    await tab.page.waitForFunction(() => location.hash === '#n=1.33&angle=45.0&mode=1&labels=1',
+    await tab.page.waitForFunction(() => location.hash === '#lang=ja&n=1.33&angle=45.0&mode=1&labels=1',
       { timeout: 5000 });
     await tab.page.click('#projector');
-    assert.equal(await hash(), '#n=1.33&angle=45.0&mode=1&labels=1&view=projector');
+    assert.equal(await hash(), '#lang=ja&n=1.33&angle=45.0&mode=1&labels=1&view=projector');
     await typeKeys(tab.page, [['ArrowRight', 1]]);
     await tab.page.waitForFunction(
-      () => location.hash === '#n=1.33&angle=45.1&mode=1&labels=1&view=projector',
+      () => location.hash === '#lang=ja&n=1.33&angle=45.1&mode=1&labels=1&view=projector',
       { timeout: 5000 });
     await tab.page.click('#labels');
-    assert.equal(await hash(), '#n=1.33&angle=45.1&mode=1&view=projector');
+    assert.equal(await hash(), '#lang=ja&n=1.33&angle=45.1&mode=1&view=projector');
     await tab.page.click('#projector');
-    assert.equal(await hash(), '#n=1.33&angle=45.1&mode=1');
+    assert.equal(await hash(), '#lang=ja&n=1.33&angle=45.1&mode=1');
     assert.deepEqual(await views(tab.page),
       { labels: false, layer: false, projector: false, filtered: false });
     await closeClean(tab);
