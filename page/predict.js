@@ -20,24 +20,18 @@ var predictTotal = document.getElementById("predict-total");
 var predictResult = document.getElementById("predict-result");
 var revealButton = document.getElementById("reveal");
 
-// The settings alone, {ja, en}, as the readout words them.
+// The settings alone, as the readout words them: the message's key and
+// values (the direction in each language, the program's digits).
 function settingsText(s) {
-    return {
-        ja: (s.mode === 1 ? "空中から物質中へ" : "物質中から空中へ") + "：屈折率 " + s.n +
-            "、入射角 " + s.angle + "°。",
-        en: (s.mode === 1 ? "From the air into the material" : "From the material into the air") +
-            ": refractive index " + s.n + ", angle of incidence " + s.angle + "°."
-    };
+    return { key: "predict.settings", values: {
+        direction: function (lang) {
+            return text(s.mode === 1 ? "readout.mode1" : "readout.mode2", null, lang);
+        },
+        n: s.n, angle: s.angle } };
 }
 
-// Writes a text {ja, en} into an element, the English marked as English.
-function writeBoth(element, text) {
-    var en = document.createElement("span");
-    en.setAttribute("lang", "en");
-    en.className = "en";
-    en.textContent = text.en;
-    element.replaceChildren(document.createTextNode(text.ja + " "), en);
-}
+// The settings line and the result are written again in a new language.
+messageElements.push(predictSettings, predictResult);
 
 // Puts the cover's frame on the canvas's box, at every animation frame while
 // it is shown (the box changes with the window and the page's layout).
@@ -66,13 +60,14 @@ function hideResults(s) {
         predictFrame.hidden = false;
         placeCover();
     }
-    predictResult.textContent = "";
+    showMessage(predictResult, "", null);
     if (!curvesPanel.hidden) {
         curvesButton.click();
     }
     curvesButton.disabled = true;
     if (s !== null) {
-        writeBoth(predictSettings, settingsText(s));
+        var shown = settingsText(s);
+        showMessage(predictSettings, shown.key, shown.values);
     }
 }
 
@@ -83,31 +78,30 @@ function showResults() {
     curvesButton.disabled = false;
 }
 
-// How far a prediction was from a state's results, {ja, en}; predicted is
-// "total" for total reflection, else the angle typed.
+// How far a prediction was from a state's results, as a message's key and
+// values; predicted is "total" for total reflection, else the angle typed.
 function predictionText(s, predicted) {
-    var answer = s.total ? { ja: "全反射が起きています（屈折光はありません）。",
-                             en: "Total reflection occurs (no refracted ray)." } :
-        { ja: "屈折角は " + s.refraction + "°。", en: "The refraction angle is " +
-              s.refraction + "°." };
+    var answer = function (lang) {
+        return s.total ? text("readout.total", null, lang) :
+            text("readout.refraction", { angle: s.refraction }, lang);
+    };
     if (predicted === "total") {
-        return s.total ? { ja: "正解：" + answer.ja, en: "Right: " + answer.en } :
-            { ja: "全反射ではありません。" + answer.ja, en: "No total reflection. " + answer.en };
+        return { key: s.total ? "predict.right" : "predict.not-total", values: { answer: answer } };
     }
     var typed = Number(predicted);
     if (predicted === "" || !isFinite(typed)) {
-        return { ja: "予想なし。" + answer.ja, en: "No prediction. " + answer.en };
+        return { key: "predict.none", values: { answer: answer } };
     }
     if (s.total) {
-        return { ja: "予想 " + predicted + "°。" + answer.ja,
-                 en: "Predicted " + predicted + "°. " + answer.en };
+        return { key: "predict.typed", values: { angle: predicted, answer: answer } };
     }
     // NOTE: the difference of two printed numbers, in tenths so that it
     // prints as they do.
     var off = (Math.round(Number(s.refraction) * 10) - Math.round(typed * 10)) / 10;
-    var signed = (off > 0 ? "+" : off < 0 ? "−" : "±") + Math.abs(off).toFixed(1);
-    return { ja: answer.ja + "予想との差 " + signed + "°。",
-             en: answer.en + " Off the prediction by " + signed + "°." };
+    var sign = off > 0 ? "+" : off < 0 ? "−" : "±";
+    return { key: "predict.off", values: { answer: answer, off: function (lang) {
+        return sign + number(Math.abs(off).toFixed(1), lang);
+    } } };
 }
 
 // Shows the results and how far the prediction was.
@@ -117,7 +111,8 @@ function reveal(predicted) {
         return;
     }
     showResults();
-    writeBoth(predictResult, predictionText(s, predicted));
+    var result = predictionText(s, predicted);
+    showMessage(predictResult, result.key, result.values);
 }
 
 revealButton.addEventListener("click", function () {

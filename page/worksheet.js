@@ -14,14 +14,12 @@ var csvCopy = document.getElementById("csv-copy");
 var csvMessage = document.getElementById("csv-message");
 messageElements.push(csvMessage);
 
-// The header row.
-var csvHeader = "入射角 angle of incidence (°),屈折角 angle of refraction (°)," +
-    "R⊥ 垂直偏光 perpendicular (%),R∥ 平行偏光 parallel (%),平均 mean (%)";
 
 // The table of a state's n and direction, a row to a line (CRLF), with no
 // BOM.
 function csvText(s) {
-    var lines = [csvHeader];
+    // The header row, in the page's language (Japanese with its English).
+    var lines = [text("worksheet.header")];
     var first = Math.round(curveFirst * 10);
     var last = Math.round(curveLast * 10);
     for (var step = first; step <= last; step++) {

@@ -153,9 +153,9 @@ describe('predict, then reveal', () => {
   // REF: glass to air, 72.3 degrees is past the critical angle 41.8.
   it('total reflection as the prediction, and a wrong one', async () => {
     const cases = [
-      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', total: true, said: /Right: Total reflection/ },
+      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', total: true, said: /Right: total reflection occurs/ },
       { fragment: '#n=1.50&angle=30.0&mode=2&predict=1', total: true, said: /No total reflection/ },
-      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', angle: '60', said: /Total reflection occurs/ },
+      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', angle: '60', said: /Predicted 60°: total reflection occurs/ },
     ];
     for (const c of cases) {
       const tab = await openAt(c.fragment);
@@ -167,6 +167,19 @@ describe('predict, then reveal', () => {
       assert.match(await page.$eval('#predict-result', (e) => e.textContent), c.said, c.fragment);
       await closeClean(tab);
     }
+  });
+
+  // REF: water at 45 degrees refracts to 32.1 degrees, 2.1 more than 30.
+  it('says the settings and the result in the page\'s language', async () => {
+    const tab = await openAt('#lang=de&n=1.33&angle=45.0&mode=1&predict=1');
+    const { page } = tab;
+    assert.equal(await page.$eval('#predict-settings', (e) => e.textContent),
+      'Aus der Luft in den Stoff: Brechzahl 1,33, Einfallswinkel 45,0°.');
+    await page.type('#prediction', '30');
+    await page.click('#reveal');
+    assert.equal(await page.$eval('#predict-result', (e) => e.textContent),
+      'Brechungswinkel 32,1°, Abweichung von der Vorhersage +2,1°.');
+    await closeClean(tab);
   });
 
   // The labels over the picture keep the settings (the normal, θ₁ twice)
