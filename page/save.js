@@ -15,6 +15,22 @@ var saveButton = document.getElementById("save");
 // How long a saved picture's blob URL is kept for its download (ms).
 var saveKeep = 60000;
 
+// Downloads a blob made in the page as a file of the given name, through a
+// blob URL kept long enough for the download.
+function download(blob, name) {
+    var url = URL.createObjectURL(blob);
+    var link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    document.body.removeChild(link);
+    setTimeout(function () {
+        URL.revokeObjectURL(url);
+    }, saveKeep);
+}
+
 // The file name of the picture of a state, with the panel's digits.
 function pictureName(s) {
     return "refraction-n" + s.n + "-" + s.angle + "deg-mode" + s.mode + ".png";
@@ -81,17 +97,7 @@ saveButton.addEventListener("click", function () {
         if (blob === null) {
             return;
         }
-        var url = URL.createObjectURL(blob);
-        var link = document.createElement("a");
-        link.href = url;
-        link.download = name;
-        link.hidden = true;
-        document.body.appendChild(link);
-        link.click();
-        document.body.removeChild(link);
-        setTimeout(function () {
-            URL.revokeObjectURL(url);
-        }, saveKeep);
+        download(blob, name);
     }, "image/png");
 });
 

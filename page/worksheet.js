@@ -7,7 +7,7 @@
 // reads its Japanese right.
 //
 // Depends on: page.js (program, state), curves.js (curveFirst, curveLast),
-// save.js (saveKeep), controls.js (showMessage).
+// save.js (download), controls.js (showMessage).
 
 var csvButton = document.getElementById("csv");
 var csvCopy = document.getElementById("csv-copy");
@@ -42,18 +42,7 @@ csvButton.addEventListener("click", function () {
     if (s === null) {
         return;
     }
-    var blob = new Blob(["\uFEFF" + csvText(s)], { type: "text/csv;charset=utf-8" });
-    var url = URL.createObjectURL(blob);
-    var link = document.createElement("a");
-    link.href = url;
-    link.download = csvName(s);
-    link.hidden = true;
-    document.body.appendChild(link);
-    link.click();
-    document.body.removeChild(link);
-    setTimeout(function () {
-        URL.revokeObjectURL(url);
-    }, saveKeep);
+    download(new Blob(["\uFEFF" + csvText(s)], { type: "text/csv;charset=utf-8" }), csvName(s));
 });
 
 csvCopy.addEventListener("click", function () {

@@ -18,29 +18,11 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { keysTo, settle, shown } from './browser.mjs';
-import { closeClean, opened } from './suite.mjs';
+import { closeClean, keepProgram, opened } from './suite.mjs';
 
 // The most a curve may stand off the printed number, in percent: the
 // print's own rounding (0.05) and the plot's coordinates (two decimals).
 const TOLERANCE = 0.06;
-
-// Put in the page before its own script: keeps the program the page starts
-// as window.testProgram, to read the bridge as the page does.
-// NOTE: the program's script defines its factory with `var Refraction`,
-// which assigns through this accessor.
-function keepProgram() {
-  let factory;
-  Object.defineProperty(window, 'Refraction', {
-    configurable: true,
-    get: () => factory,
-    set: (f) => {
-      factory = (config) => {
-        window.testProgram = config;
-        return f(config);
-      };
-    },
-  });
-}
 
 // The plot as it is drawn: its lines, texts (with the text following each
 // line, for the legend) and polylines.

@@ -20,26 +20,7 @@ import { describe, it } from 'node:test';
 import {
   buttonCentre, frameHash, frames, pressKeys, settle, shown, waitFrames,
 } from './browser.mjs';
-import { closeClean, opened } from './suite.mjs';
-
-// Put in the page before its own script: keeps the program the page starts
-// as window.testProgram, to read its state through the bridge as the page
-// does.
-// NOTE: the program's script defines its factory with `var Refraction`,
-// which assigns through this accessor.
-function keepProgram() {
-  let factory;
-  Object.defineProperty(window, 'Refraction', {
-    configurable: true,
-    get: () => factory,
-    set: (f) => {
-      factory = (config) => {
-        window.testProgram = config;
-        return f(config);
-      };
-    },
-  });
-}
+import { closeClean, keepProgram, opened } from './suite.mjs';
 
 // Opens the page (newTab's options) with its program kept.
 function openLesson(options = {}) {

@@ -40,3 +40,22 @@ export async function closeClean(tab) {
   assert.deepEqual(messages(tab, 'error'), [], 'console errors');
   assert.deepEqual(tab.errors, [], 'uncaught page errors');
 }
+
+// Put in the page before its own script (newTab's beforeLoad): keeps the
+// program the page starts as window.testProgram, so that a test reads the
+// bridge as the page does.
+// NOTE: the program's script defines its factory with `var Refraction`,
+// which assigns through this accessor.
+export function keepProgram() {
+  let factory;
+  Object.defineProperty(window, 'Refraction', {
+    configurable: true,
+    get: () => factory,
+    set: (f) => {
+      factory = (config) => {
+        window.testProgram = config;
+        return f(config);
+      };
+    },
+  });
+}
