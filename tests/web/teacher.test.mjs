@@ -9,19 +9,19 @@
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test teacher.test.mjs
 //
 // Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core), axe-core,
-// node's test runner, zlib (for the saved PNG).
+// node's test runner, png.mjs (for the saved PNG).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
 import {
   WIDTH, frameHash, frames, keysTo, messages, newTab, pageUrl, pressKeys, readFrame, settle,
   shown, tap, waitFrames,
 } from './browser.mjs';
+import { decodePng } from './png.mjs';
 import { PAGE, chromium, closeClean, opened } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -488,55 +488,6 @@ describe('the state in the link', () => {
     });
   }
 });
-
-// Decodes an 8-bit RGB or RGBA PNG without interlacing into RGBA bytes.
-function decodePng(file) {
-  assert.deepEqual([...file.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10]);
-  let width = 0;
-  let height = 0;
-  let type = 0;
-  const data = [];
-  for (let at = 8; at < file.length;) {
-    const length = file.readUInt32BE(at);
-    const kind = file.toString('latin1', at + 4, at + 8);
-    const body = file.subarray(at + 8, at + 8 + length);
-    if (kind === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      type = body[9];
-      assert.equal(body[8], 8, 'bit depth');
-      assert.ok(type === 2 || type === 6, `colour type ${type}`);
-      assert.equal(body[12], 0, 'interlaced');
-    } else if (kind === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const channels = type === 6 ? 4 : 3;
-  const stride = width * channels;
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const rgba = Buffer.alloc(width * height * 4, 255);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
-      const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
-        : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
-      const add = [0, a, b, (a + b) >> 1, paeth][filter];
-      line[i] = (line[i] + add) & 255;
-    }
-    for (let x = 0; x < width; x++) {
-      line.copy(rgba, (y * width + x) * 4, x * channels, x * channels + channels);
-    }
-    previous = line;
-  }
-  return { width, height, rgba };
-}
 
 describe('the saved picture', () => {
   it('is the canvas\'s pixels as a PNG, named with the state', async () => {

@@ -11,13 +11,13 @@
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test views.test.mjs
 //
 // Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core),
-// axe-core, node's test runner, zlib (for the screenshots).
+// axe-core, node's test runner, png.mjs (for the screenshots).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
 import { newTab, readFrame, settle, waitFrames } from './browser.mjs';
+import { decodePng } from './png.mjs';
 import { PAGE, chromium, closeClean, opened } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -354,40 +354,6 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
-// Decodes the 8-bit RGBA PNG of a screenshot (no interlacing) into RGBA bytes.
-function decodeScreenshot(file) {
-  const width = file.readUInt32BE(16);
-  const height = file.readUInt32BE(20);
-  assert.equal(file[24], 8);
-  const channels = file[25] === 6 ? 4 : 3;
-  const data = [];
-  for (let at = 8; at < file.length;) {
-    const length = file.readUInt32BE(at);
-    if (file.toString('latin1', at + 4, at + 8) === 'IDAT') data.push(file.subarray(at + 8, at + 8 + length));
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const out = Buffer.alloc(width * height * 4, 255);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
-      const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
-        : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
-      line[i] = (line[i] + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
-    }
-    for (let x = 0; x < width; x++) line.copy(out, (y * width + x) * 4, x * channels, x * channels + channels);
-    previous = line;
-  }
-  return { width, height, rgba: out };
-}
-
 describe('the projector view', () => {
   // A ray carrying 1.1 % of the light: n 1.23, 10 degrees from the air (the
   // readout's R-perp and R-par average to it).
@@ -406,7 +372,7 @@ describe('the projector view', () => {
                    scale: Math.min(b.width / 800, b.height / 600) };
         });
         assert.ok(box.scale >= 1, `the picture at ${box.scale}`);
-        const png = decodeScreenshot(Buffer.from(await tab.page.screenshot({
+        const png = decodePng(Buffer.from(await tab.page.screenshot({
           clip: { x: box.x, y: box.y, width: 800, height: 600 }, encoding: 'base64' }), 'base64'));
         const at = (x, y) => [...png.rgba.subarray((y * png.width + x) * 4, (y * png.width + x) * 4 + 3)];
         // The brightest pixel across a ray at a height of the frame.
