@@ -95,6 +95,13 @@ function showMessage(element, key, values) {
     put(element, key, values, undefined, " / ");
 }
 
+// Clears an element's message, if it shows one.
+function clearMessage(element) {
+    if (element.textKey && element.textKey.key !== "") {
+        showMessage(element, "");
+    }
+}
+
 // The elements that show messages, written again in a new language.
 var messageElements = [];
 onLanguage(function () {
@@ -227,6 +234,7 @@ resetButton.addEventListener("click", function () {
 // pointer), a button's pressed state when it turns.
 var controlsShown = { angle: "", n: "" };
 var controlsEnabled = true;
+var materialShown = "";
 follow(function (s) {
     var name;
     var enabled = s !== null;
@@ -258,8 +266,12 @@ follow(function (s) {
         if (fields[name].hasAttribute("aria-invalid")) {
             fields[name].removeAttribute("aria-invalid");
         }
-        showMessage(fieldMessages[name], "");
+        clearMessage(fieldMessages[name]);
     }
+    if (s.n === materialShown) {
+        return;
+    }
+    materialShown = s.n;
     for (var i = 0; i < materials.length; i++) {
         var pressed = materials[i].getAttribute("data-n") === s.n ? "true" : "false";
         if (materials[i].getAttribute("aria-pressed") !== pressed) {

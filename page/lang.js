@@ -27,23 +27,57 @@ function onLanguage(fn) {
     languageListeners.push(fn);
 }
 
+// The number formats number() made, by language and number of decimals,
+// and each language's decimal sign where its short numbers need no more.
+var formats = {};
+var decimalSigns = {};
+
+// The number format of a language for a number of decimals, made once.
+function formatOf(lang, decimals) {
+    var name = lang + " " + decimals;
+    if (!formats.hasOwnProperty(name)) {
+        formats[name] = new Intl.NumberFormat(lang, {
+            numberingSystem: "latn", minimumFractionDigits: decimals, maximumFractionDigits: decimals
+        });
+    }
+    return formats[name];
+}
+
+// The decimal sign of a language, if Intl writes its numbers below 1000 as
+// the digits, that sign and the decimals and nothing else; else null.
+function decimalSignOf(lang) {
+    if (!decimalSigns.hasOwnProperty(lang)) {
+        var parts = formatOf(lang, 1).formatToParts(987.6);
+        var plain = parts.length === 3 && parts[0].value === "987" && parts[2].value === "6" &&
+                    formatOf(lang, 0).format(987) === "987";
+        decimalSigns[lang] = plain ? parts[1].value : null;
+    }
+    return decimalSigns[lang];
+}
+
 // A value as the program prints it ("45.0", "1.33"), written in the
 // language's digits and decimal sign with as many decimals as the program
 // gave; anything that is not such a number is left as it is.
 // NOTE: Intl formats the number the digits stand for, to the program's own
 // number of decimals, so the digits stay the program's; in the digits the
 // panel has (latn), since some engines write Arabic with Arabic-Indic
-// digits and others not.
+// digits and others not. The program's numbers are mostly below 1000 and
+// at every frame: those take the language's decimal sign straight, as Intl
+// would write them, since formatting costs the page more than the rest of
+// the readout.
 function number(value, lang) {
     var text = String(value);
     var digits = /^-?[0-9]+(\.([0-9]+))?$/.exec(text);
     if (!digits) {
         return text;
     }
+    lang = lang || language;
     var decimals = digits[2] ? digits[2].length : 0;
-    return new Intl.NumberFormat(lang || language, {
-        numberingSystem: "latn", minimumFractionDigits: decimals, maximumFractionDigits: decimals
-    }).format(Number(text));
+    var sign = decimalSignOf(lang);
+    if (sign !== null && /^(0|[1-9][0-9]{0,2})(\.|$)/.test(text)) {
+        return decimals ? text.replace(".", sign) : text;
+    }
+    return formatOf(lang, decimals).format(Number(text));
 }
 
 // The text of a key in a catalogue (the shown one by default), with each

@@ -11,8 +11,8 @@
 //
 // Depends on: lang.js (language, languages, catalogues, setLanguage, text,
 // onLanguage), page.js (listen, deliver, state), controls.js (follow,
-// reach, readValue, showMessage, settings, messageElements), and the views'
-// switches (page/views.js, predict.js, sound.js).
+// reach, readValue, showMessage, clearMessage, settings, messageElements),
+// and the views' switches (page/views.js, predict.js, sound.js).
 
 var linkMessage = document.getElementById("link-message");
 messageElements.push(linkMessage);
@@ -23,7 +23,7 @@ var linkFollowing = false;
 // NOTE: browsers limit how often an address may be replaced (Safari to 100
 // times in 30 seconds), and a held key changes the state 25 times a second.
 var linkDelay = 400;
-var linkTimer = 0;
+var linkRest = { job: writeFragment, timer: 0 };
 
 // The views a link can turn on: its part for each, and the name of the
 // view's switch (input type="checkbox"), which the view's own script
@@ -163,7 +163,6 @@ function fragmentOf(s) {
 
 // Puts the current state in the address, replacing its history entry.
 function writeFragment() {
-    linkTimer = 0;
     var s = state();
     if (s === null || location.hash === fragmentOf(s)) {
         return;
@@ -191,18 +190,16 @@ follow(function (s) {
         linkFollowing = true;
         return;
     }
-    showMessage(linkMessage, "");
+    clearMessage(linkMessage);
     if (s !== null) {
-        clearTimeout(linkTimer);
-        linkTimer = setTimeout(writeFragment, linkDelay);
+        later(linkRest, linkDelay);
     }
 });
 
 // The address follows a change of the language too, once the program runs.
 onLanguage(function () {
     if (linkStarted) {
-        clearTimeout(linkTimer);
-        linkTimer = setTimeout(writeFragment, linkDelay);
+        later(linkRest, linkDelay);
     }
 });
 

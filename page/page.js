@@ -2,7 +2,8 @@
 // shortcuts switch says), the on-screen keys, the end after a quit key, full
 // screen and restart; and what the page's other
 // scripts use to reach the program: deliver() to hand it a key, state() and
-// optics() to read its numbers, listen() to hear of every delivered key.
+// optics() to read its numbers, listen() to hear of every delivered key,
+// later() to put a job off while the frames come.
 //
 // The page's scripts are put together, in the order page/CMakeLists.txt
 // lists them, inside one function of the page (page/make_page.py), so that
@@ -91,6 +92,44 @@ function tell() {
     for (var i = 0; i < listeners.length; i++) {
         listeners[i]();
     }
+}
+
+// A job put off until a while has passed with no new call of later() for it
+// (the spoken readout, the address, the tone's fade): a record
+// { job: fn, timer: 0 }, which later(rest, ms) puts off to ms from now and
+// cancel(rest) cancels.
+// NOTE: one timer while the calls come (at each frame of a held key), not
+// one set and cleared at each: when it fires early it waits for the rest.
+function later(rest, delay) {
+    rest.due = performance.now() + delay;
+    if (rest.timer !== 0 && rest.fires <= rest.due) {
+        return;
+    }
+    clearTimeout(rest.timer);
+    armRest(rest, delay);
+}
+
+// Sets the timer of a put-off job to fire in wait ms.
+function armRest(rest, wait) {
+    rest.fires = performance.now() + wait;
+    rest.timer = setTimeout(runWhenDue, wait, rest);
+}
+
+// Runs a put-off job if it is due, or waits for the rest of its while.
+function runWhenDue(rest) {
+    var wait = rest.due - performance.now();
+    if (wait > 0) {
+        armRest(rest, wait);
+        return;
+    }
+    rest.timer = 0;
+    rest.job();
+}
+
+// Cancels a put-off job.
+function cancel(rest) {
+    clearTimeout(rest.timer);
+    rest.timer = 0;
 }
 
 // The program's current settings and their optics, from the bridge: see

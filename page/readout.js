@@ -20,9 +20,7 @@
 // at every repeat. It is longer than the wait before a held key starts
 // repeating (page.js: 500).
 var spokenDelay = 800;
-var spokenTimer = 0;
-// When the last frame that changed the state was put on the canvas.
-var spokenLast = 0;
+var spokenRest = { job: writeSpoken, timer: 0 };
 // The settings of the last frame, and whether the spoken readout has been
 // written yet.
 var readoutState = null;
@@ -88,7 +86,6 @@ writeRoom();
 // so its text is replaced in one go (in Japanese with the English marked as
 // English); keys that changed nothing to say say nothing.
 function writeSpoken() {
-    spokenTimer = 0;
     var s = readoutState;
     if (s === null) {
         return;
@@ -112,18 +109,6 @@ function writeSpoken() {
 var directionButtons = [document.querySelector('button[data-key="1"]'),
                         document.querySelector('button[data-key="2"]')];
 
-// Writes the spoken readout once the frames have rested spokenDelay since
-// the last one, waiting again for the rest of it while they have not.
-// NOTE: one timer while the frames come, not one set and cleared at each.
-function writeSpokenWhenRested() {
-    var wait = spokenLast + spokenDelay - performance.now();
-    if (wait > 0) {
-        spokenTimer = setTimeout(writeSpokenWhenRested, wait);
-    } else {
-        writeSpoken();
-    }
-}
-
 // Marks the direction key that is on.
 function markDirection(mode) {
     for (var k = 0; k < directionButtons.length; k++) {
@@ -141,19 +126,17 @@ function markDirection(mode) {
 // one) it is spoken at once.
 follow(function (s) {
     if (s === null) {
-        clearTimeout(spokenTimer);
-        spokenTimer = 0;
+        cancel(spokenRest);
         return;
     }
     readoutState = s;
     writeShown(s);
     markDirection(s.mode);
-    spokenLast = performance.now();
     if (!spokenWritten) {
-        clearTimeout(spokenTimer);
+        cancel(spokenRest);
         writeSpoken();
-    } else if (spokenTimer === 0) {
-        spokenTimer = setTimeout(writeSpokenWhenRested, spokenDelay);
+    } else {
+        later(spokenRest, spokenDelay);
     }
 });
 
@@ -163,7 +146,7 @@ onLanguage(function () {
     writeRoom();
     if (readoutState !== null) {
         writeShown(readoutState);
-        clearTimeout(spokenTimer);
+        cancel(spokenRest);
         writeSpoken();
     }
 });

@@ -39,7 +39,7 @@ var cueLevel = 0.1;
 var soundContext = null;
 var toneOscillator = null;
 var toneGain = null;
-var toneTimer = 0;
+var toneFadeRest = { job: fadeTone, timer: 0 };
 // The state last heard: its direction, n, angle and whether in total
 // reflection.
 var soundLast = null;
@@ -74,7 +74,6 @@ function startSound() {
 
 // Fades the tone out.
 function fadeTone() {
-    toneTimer = 0;
     if (toneGain === null) {
         return;
     }
@@ -93,8 +92,7 @@ function sound(R, held) {
     toneOscillator.frequency.setTargetAtTime(toneFrequency(R), t, toneFollow);
     toneGain.gain.cancelScheduledValues(t);
     toneGain.gain.setTargetAtTime(toneLevel, t, toneFollow);
-    clearTimeout(toneTimer);
-    toneTimer = setTimeout(fadeTone, held);
+    later(toneFadeRest, held);
 }
 
 // Plays a cue by its name in cueNotes.

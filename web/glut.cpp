@@ -81,16 +81,21 @@ void on_exit() {
 // Puts a finished frame on the canvas and counts it in the canvas's
 // data-frames attribute.
 // NOTE: the canvas takes the frame straight from the heap, through an
-// ImageData over the frame's bytes made anew for each frame, since the
-// heap's buffer may be replaced as memory grows.
+// ImageData over the frame's bytes, made again only when the heap's buffer
+// has been replaced (as memory grows).
 EM_JS(void, put_frame, (const unsigned char *rgba, int width, int height), {
     if (!Module.webCanvas) {
         Module.webCanvas = document.getElementById("canvas");
         Module.webContext = Module.webCanvas.getContext("2d");
         Module.webFrames = 0;
+        Module.webImage = null;
     }
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    Module.webContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+    var image = Module.webImage;
+    if (image === null || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        image = Module.webImage = new ImageData(bytes, width, height);
+    }
+    Module.webContext.putImageData(image, 0, 0);
     Module.webFrames++;
     Module.webCanvas.setAttribute("data-frames", String(Module.webFrames));
 });
