@@ -67,17 +67,18 @@ function decimalSignOf(lang) {
 // the readout.
 function number(value, lang) {
     var text = String(value);
+    lang = lang || language;
+    if (/^(0|[1-9][0-9]{0,2})(\.[0-9]+)?$/.test(text)) {
+        var sign = decimalSignOf(lang);
+        if (sign !== null) {
+            return text.replace(".", sign);
+        }
+    }
     var digits = /^-?[0-9]+(\.([0-9]+))?$/.exec(text);
     if (!digits) {
         return text;
     }
-    lang = lang || language;
-    var decimals = digits[2] ? digits[2].length : 0;
-    var sign = decimalSignOf(lang);
-    if (sign !== null && /^(0|[1-9][0-9]{0,2})(\.|$)/.test(text)) {
-        return decimals ? text.replace(".", sign) : text;
-    }
-    return formatOf(lang, decimals).format(Number(text));
+    return formatOf(lang, digits[2] ? digits[2].length : 0).format(Number(text));
 }
 
 // The text of a key in a catalogue (the shown one by default), with each
@@ -86,13 +87,31 @@ function number(value, lang) {
 function text(key, values, lang) {
     var from = lang ? catalogues[lang] : catalogue;
     var message = from.hasOwnProperty(key) ? from[key] : english[key];
-    return message.replace(/\{([a-z0-9]+)\}/g, function (whole, name) {
+    var parts = pieces(message);
+    var out = parts[0];
+    for (var i = 1; i < parts.length; i += 2) {
+        var name = parts[i];
         if (!values || !values.hasOwnProperty(name)) {
-            return whole;
+            out += "{" + name + "}";
+        } else {
+            var value = values[name];
+            out += typeof value === "function" ? value(lang || language) : number(value, lang);
         }
-        var value = values[name];
-        return typeof value === "function" ? value(lang || language) : number(value, lang);
-    });
+        out += parts[i + 1];
+    }
+    return out;
+}
+
+// The texts pieces() split, by text.
+var split = {};
+
+// A text split at its named places: its pieces, each place's name between
+// two of them ("a {n} b" is ["a ", "n", " b"]); split once each.
+function pieces(message) {
+    if (!split.hasOwnProperty(message)) {
+        split[message] = message.split(/\{([a-z0-9]+)\}/);
+    }
+    return split[message];
 }
 
 // The nodes of a text: one text node; in a Japanese text of the markup,

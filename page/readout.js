@@ -109,14 +109,17 @@ function writeSpoken() {
 var directionButtons = [document.querySelector('button[data-key="1"]'),
                         document.querySelector('button[data-key="2"]')];
 
+// The direction that markDirection() last marked, 0 before it.
+var directionMarked = 0;
+
 // Marks the direction key that is on.
 function markDirection(mode) {
+    if (mode === directionMarked) {
+        return;
+    }
+    directionMarked = mode;
     for (var k = 0; k < directionButtons.length; k++) {
-        var button = directionButtons[k];
-        var pressed = String(mode === k + 1);
-        if (button.getAttribute("aria-pressed") !== pressed) {
-            button.setAttribute("aria-pressed", pressed);
-        }
+        directionButtons[k].setAttribute("aria-pressed", String(mode === k + 1));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -347,6 +348,30 @@ TEST(RasterPolygons, TheTrianglesOfAQuadNeitherOverlapNorLeaveGaps) {
     }
 }
 
+TEST(RasterPolygons, TheTrianglesOfATwistedQuadOverlapAndAddTwice) {
+    fresh();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(0.25f, 0.25f, 0.25f, 1.0f);
+    // The triangles (10, 10), (60, 10), (50, 40) and (60, 10), (20, 40),
+    // (50, 40) share the middle, around (45, 30).
+    glBegin(GL_QUADS);
+    glVertex2i(10, 10);
+    glVertex2i(60, 10);
+    glVertex2i(20, 40);
+    glVertex2i(50, 40);
+    glEnd();
+    const Rgb once = {64, 64, 64}, twice = {128, 128, 128};
+    int in_both = 0, in_one = 0;
+    for (const Pixel &p : lit()) {
+        ASSERT_TRUE(at(p.x, p.y) == once || at(p.x, p.y) == twice) << p << " " << at(p.x, p.y);
+        (at(p.x, p.y) == twice ? in_both : in_one)++;
+    }
+    EXPECT_GT(in_both, 100);
+    EXPECT_GT(in_one, 100);
+    EXPECT_EQ(at(45, 30), twice);
+}
+
 // ---- Blending ----
 
 TEST(RasterBlending, AdditiveBlendingClipsAtFullIntensity) {
@@ -560,6 +585,111 @@ void program_frame_after(const std::string &keys) {
         }
     }
     scene::display();
+}
+
+// The raster writes only what changes from one frame to the next: each
+// frame of a run of keys, drawn over the frame before, is the frame drawn
+// afresh for the same keys. The steps move every ray, change the panel's
+// text, turn the light round both ways, go into total reflection and out,
+// and reach the shortened grazing rays.
+TEST(RasterProgram, FramesDrawnOneAfterAnotherAreThoseDrawnAfresh) {
+    const std::string steps[] = {"",
+                                 "+",
+                                 "R",
+                                 "2",
+                                 std::string(40, 'R'),
+                                 "L",
+                                 std::string(39, 'L'),
+                                 "1",
+                                 std::string(20, '+'),
+                                 std::string(445, 'R'),
+                                 "2",
+                                 "L",
+                                 "1",
+                                 std::string(400, 'L'),
+                                 std::string(30, '-'),
+                                 "2",
+                                 "1"};
+    const size_t bytes = web::frame_width * web::frame_height * 4;
+    std::vector<std::vector<unsigned char>> drawn;
+    program_frame_after("");
+    std::string keys;
+    for (const std::string &step : steps) {
+        for (char k : step) {
+            if (k == 'R' || k == 'L') {
+                shell::specialkey(k == 'R' ? GLUT_KEY_RIGHT : GLUT_KEY_LEFT, 0, 0);
+            } else {
+                shell::keyboard(static_cast<unsigned char>(k), 0, 0);
+            }
+        }
+        scene::display();
+        drawn.emplace_back(web::frame(), web::frame() + bytes);
+    }
+    for (size_t i = 0; i < drawn.size(); i++) {
+        keys += steps[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " (" + std::to_string(keys.size()) + " keys)");
+        program_frame_after(keys);
+        long off = 0;
+        for (size_t b = 0; b < bytes; b++) {
+            off += drawn[i][b] != web::frame()[b];
+        }
+        EXPECT_EQ(off, 0) << "bytes differ from the frame drawn afresh";
+    }
+}
+
+// Each frame handed on names the bands it changed, tightly: every pixel
+// that differs from the frame before lies in its row's band, and each
+// band's edges hold such a pixel; a key that changes nothing changes no
+// band. The steps move the refracted ray (+), every ray and the panel's
+// angles (R), and nothing (1, the direction already on).
+TEST(RasterProgram, EachFrameNamesTheBandsItChanged) {
+    const size_t bytes = web::frame_width * web::frame_height * 4;
+    program_frame_after("");
+    for (const char *key : {"+", "R", "1"}) {
+        SCOPED_TRACE(key);
+        std::vector<unsigned char> before(web::frame(), web::frame() + bytes);
+        if (key[0] == 'R') {
+            shell::specialkey(GLUT_KEY_RIGHT, 0, 0);
+        } else {
+            shell::keyboard(static_cast<unsigned char>(key[0]), 0, 0);
+        }
+        scene::display();
+        const web::Band *bands = web::changes();
+        std::vector<bool> edges(web::band_count * 4, false);
+        long differing = 0;
+        for (int y = 0; y < web::frame_height; y++) {
+            const web::Band &b = bands[y / web::band_rows];
+            for (int x = 0; x < web::frame_width; x++) {
+                size_t i = (size_t(y) * web::frame_width + x) * 4;
+                if (std::memcmp(&before[i], web::frame() + i, 4) == 0) {
+                    continue;
+                }
+                differing++;
+                ASSERT_TRUE(x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1)
+                    << Pixel{x, y} << " changed outside its band";
+                int k = (y / web::band_rows) * 4;
+                edges[k] = edges[k] || x == b.x0;
+                edges[k + 1] = edges[k + 1] || y == b.y0;
+                edges[k + 2] = edges[k + 2] || x == b.x1 - 1;
+                edges[k + 3] = edges[k + 3] || y == b.y1 - 1;
+            }
+        }
+        for (int k = 0; k < web::band_count; k++) {
+            if (bands[k].x0 < bands[k].x1) {
+                EXPECT_TRUE(edges[4 * k] && edges[4 * k + 1] && edges[4 * k + 2] &&
+                            edges[4 * k + 3])
+                    << "band " << k << " is wider than its changes";
+            }
+        }
+        if (key[0] == '1') {
+            EXPECT_EQ(differing, 0);
+            for (int k = 0; k < web::band_count; k++) {
+                EXPECT_GE(bands[k].x0, bands[k].x1) << "band " << k;
+            }
+        } else {
+            EXPECT_GT(differing, 0);
+        }
+    }
 }
 
 // Byte for byte: the fixture is the frames of the Mesa the raster draws as.

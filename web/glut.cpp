@@ -79,30 +79,45 @@ void on_exit() {
 } // namespace
 
 // Puts a finished frame on the canvas and counts it in the canvas's
-// data-frames attribute.
+// data-frames attribute: only its changed bands (count of them at bands, as
+// web::changes() gives them), since the canvas holds the frame before.
 // NOTE: the canvas takes the frame straight from the heap, through an
 // ImageData over the frame's bytes, made again only when the heap's buffer
-// has been replaced (as memory grows).
-EM_JS(void, put_frame, (const unsigned char *rgba, int width, int height), {
+// has been replaced (as memory grows). A canvas whose memory the browser
+// took back (contextlost) is given the whole frame again when restored.
+EM_JS(void, put_frame, (const unsigned char *rgba, int width, int height, const int *bands,
+                        int count), {
     if (!Module.webCanvas) {
         Module.webCanvas = document.getElementById("canvas");
         Module.webContext = Module.webCanvas.getContext("2d");
         Module.webFrames = 0;
         Module.webImage = null;
+        Module.webCanvas.addEventListener("contextrestored", function () {
+            if (Module.webImage !== null) {
+                Module.webContext.putImageData(Module.webImage, 0, 0);
+            }
+        });
     }
     var image = Module.webImage;
     if (image === null || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
         var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
         image = Module.webImage = new ImageData(bytes, width, height);
     }
-    Module.webContext.putImageData(image, 0, 0);
+    for (var b = 0; b < count; b++) {
+        var x0 = HEAP32[(bands >> 2) + 4 * b], y0 = HEAP32[(bands >> 2) + 4 * b + 1];
+        var x1 = HEAP32[(bands >> 2) + 4 * b + 2], y1 = HEAP32[(bands >> 2) + 4 * b + 3];
+        if (x0 < x1) {
+            Module.webContext.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+        }
+    }
     Module.webFrames++;
     Module.webCanvas.setAttribute("data-frames", String(Module.webFrames));
 });
 
-// The present hook: the frame goes on the canvas.
+// The present hook: the frame's changes go on the canvas.
 void present_on_canvas(const unsigned char *rgba) {
-    put_frame(rgba, frame_width, frame_height);
+    static_assert(sizeof(Band) == 4 * sizeof(int), "a band is four ints");
+    put_frame(rgba, frame_width, frame_height, &changes()[0].x0, band_count);
 }
 
 } // namespace web

@@ -71,6 +71,30 @@ const double bitmap_epsilon = 1e-4;
 // The frame, top row first.
 unsigned char pixels[frame_height * frame_width * 4];
 
+// What each row of the frame holds, so that a frame writes only the pixels
+// it changes. Every pixel of a row outside its drawn run is the row's
+// background (a pixel's four bytes), kept here rather than written; the
+// frame's memory holds, outside the row's dirty run, the colour held. Runs
+// are columns lo to end - 1, empty when lo >= end.
+// NOTE: the program clears the frame and fills its lower half at every
+// frame, and draws only rays and text over them: written out, the clear and
+// the fill took most of a frame's time. settle() writes what the memory
+// lacks once the frame is read or handed on.
+struct Row {
+    uint32_t background, held;
+    int lo, end;             // the drawn run
+    int dirty_lo, dirty_end; // the run that may differ from held
+    int touched_lo, touched_end; // the run written since the frame was handed on
+};
+Row rows[frame_height];
+// Whether a row may lack what settle() writes.
+bool unsettled = false;
+
+// The frame as glFlush last handed it on (at first transparent black, as a
+// new canvas is), and the bands of it that changed then.
+unsigned char handed[frame_height * frame_width * 4];
+Band bands[band_count];
+
 // A vertex in window coordinates, the frame's y down the screen, as the
 // rasteriser gets it.
 struct Window {
@@ -163,11 +187,17 @@ int64_t floor_div(int64_t a, int64_t b) {
 // Written in the last section.
 void fragment(int c, int r, const Pen &pen);
 void span(int r, int64_t c0, int64_t c1, const Pen &pen);
+void settle();
 
 } // namespace
 
 const unsigned char *frame() {
+    settle();
     return pixels;
+}
+
+const Band *changes() {
+    return bands;
 }
 
 // NOTE: before the first reset or glClear the frame is transparent black;
@@ -189,6 +219,14 @@ void reset() {
         pixels[4 * i] = pixels[4 * i + 1] = pixels[4 * i + 2] = 0;
         pixels[4 * i + 3] = 255;
     }
+    for (Row &row : rows) {
+        std::memcpy(&row.background, pixels, 4);
+        row.held = row.background;
+        row.lo = row.end = row.dirty_lo = row.dirty_end = 0;
+        row.touched_lo = 0;
+        row.touched_end = frame_width;
+    }
+    unsettled = false;
 }
 
 } // namespace web
@@ -205,20 +243,17 @@ void glClear(GLbitfield mask) {
     if (mask != GL_COLOR_BUFFER_BIT) {
         web::unsupported("glClear of other buffers than colour");
     }
-    // One row in the clear colour, then copied down the frame, doubling.
-    unsigned char *row = web::pixels;
-    for (int i = 0; i < web::frame_width; i++) {
-        for (int k = 0; k < 3; k++) {
-            row[4 * i + k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
-        }
-        row[4 * i + 3] = 255;
+    // Every row becomes the clear colour, written when the frame is settled.
+    unsigned char color[4];
+    for (int k = 0; k < 3; k++) {
+        color[k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
     }
-    long done = web::frame_width * 4, all = long(web::frame_width) * web::frame_height * 4;
-    while (done < all) {
-        long n = done < all - done ? done : all - done;
-        std::memcpy(row + done, row, n);
-        done += n;
+    color[3] = 255;
+    for (web::Row &row : web::rows) {
+        std::memcpy(&row.background, color, 4);
+        row.lo = row.end = 0;
     }
+    web::unsettled = true;
 }
 
 // Turns blending on, the program's one capability.
@@ -380,30 +415,72 @@ Edges edges_of(const int *x, const int *y, int n) {
     return e;
 }
 
-// Fills the pixels inside all edges, rows ymin to ymax (fixed point) cut to
-// the frame. Along a row each edge function falls or rises evenly, so the
-// pixels inside form one run, found exactly in integers.
-void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
-    int64_t r0 = floor_div(ymin, fixed_one), r1 = floor_div(ymax, fixed_one) + 1;
+// The pixels of row r inside all edges: columns lo to hi, none when lo > hi.
+// Along a row each edge function falls or rises evenly, so the pixels inside
+// form one run, found exactly in integers.
+void run_of(const Edges &e, int64_t r, int64_t &lo, int64_t &hi) {
+    lo = 0;
+    hi = frame_width - 1;
+    for (int i = 0; i < e.n && lo <= hi; i++) {
+        // Inside when dcdx X < k, X = 256 column.
+        int64_t k = e.c[i] + e.dcdy[i] * r, a = e.dcdx[i];
+        if (a > 0) {
+            int64_t last = floor_div(k - 1, a);
+            hi = last < hi ? last : hi;
+        } else if (a < 0) {
+            int64_t first = floor_div(-k, -a) + 1;
+            lo = first > lo ? first : lo;
+        } else if (k <= 0) {
+            hi = lo - 1;
+        }
+    }
+}
+
+// The frame's rows from fixed-point ymin to ymax, cut to the frame.
+void rows_of(int ymin, int ymax, int64_t &r0, int64_t &r1) {
+    r0 = floor_div(ymin, fixed_one);
+    r1 = floor_div(ymax, fixed_one) + 1;
     r0 = r0 < 0 ? 0 : r0;
     r1 = r1 > frame_height - 1 ? frame_height - 1 : r1;
+}
+
+// Fills the pixels inside all edges, rows ymin to ymax (fixed point) cut to
+// the frame.
+void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
+    int64_t r0, r1;
+    rows_of(ymin, ymax, r0, r1);
     for (int64_t r = r0; r <= r1; r++) {
-        int64_t lo = 0, hi = frame_width - 1;
-        for (int i = 0; i < e.n && lo <= hi; i++) {
-            // Inside when dcdx X < k, X = 256 column.
-            int64_t k = e.c[i] + e.dcdy[i] * r, a = e.dcdx[i];
-            if (a > 0) {
-                int64_t last = floor_div(k - 1, a);
-                hi = last < hi ? last : hi;
-            } else if (a < 0) {
-                int64_t first = floor_div(-k, -a) + 1;
-                lo = first > lo ? first : lo;
-            } else if (k <= 0) {
-                hi = lo - 1;
-            }
-        }
+        int64_t lo, hi;
+        run_of(e, r, lo, hi);
         if (lo <= hi) {
             span(static_cast<int>(r), lo, hi, pen);
+        }
+    }
+}
+
+// Fills the pixels inside the edges of a, then those inside the edges of b,
+// rows ymin to ymax: row by row, a run of each that meets the other's end
+// to end drawn as one.
+// NOTE: the two triangles of a quadrilateral: the material's rows are then
+// whole rows, which only change the row's background (span). Runs that
+// overlap stay two, so that what both cover is drawn twice.
+void fill_pair(const Edges &a, const Edges &b, int ymin, int ymax, const Pen &pen) {
+    int64_t r0, r1;
+    rows_of(ymin, ymax, r0, r1);
+    for (int64_t r = r0; r <= r1; r++) {
+        int64_t lo_a, hi_a, lo_b, hi_b;
+        run_of(a, r, lo_a, hi_a);
+        run_of(b, r, lo_b, hi_b);
+        bool has_a = lo_a <= hi_a, has_b = lo_b <= hi_b;
+        if (has_a && has_b && (hi_a + 1 == lo_b || hi_b + 1 == lo_a)) {
+            span(static_cast<int>(r), lo_a < lo_b ? lo_a : lo_b, hi_a > hi_b ? hi_a : hi_b, pen);
+            continue;
+        }
+        if (has_a) {
+            span(static_cast<int>(r), lo_a, hi_a, pen);
+        }
+        if (has_b) {
+            span(static_cast<int>(r), lo_b, hi_b, pen);
         }
     }
 }
@@ -565,14 +642,15 @@ namespace web {
 namespace {
 
 // A triangle, llvmpipe's way: the corners in fixed point, turned round when
-// they run clockwise on the screen, and filled by their edge functions.
-void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
+// they run clockwise on the screen, and its edge functions and rows (fixed
+// point); false for a triangle of no area, which draws nothing.
+bool triangle(Window v0, Window v1, Window v2, Edges &e, int &ymin, int &ymax) {
     int x[3] = {snap(v0.x - pixel_offset), snap(v1.x - pixel_offset), snap(v2.x - pixel_offset)};
     int y[3] = {snap(v0.y - pixel_offset), snap(v1.y - pixel_offset), snap(v2.y - pixel_offset)};
     int64_t area = (int64_t(x[0]) - x[1]) * (int64_t(y[2]) - y[0]) -
                    (int64_t(x[2]) - x[0]) * (int64_t(y[0]) - y[1]);
     if (area == 0) {
-        return;
+        return false;
     }
     if (area < 0) {
         int t = x[0];
@@ -582,12 +660,31 @@ void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
         y[0] = y[1];
         y[1] = t;
     }
-    int ymin = y[0], ymax = y[0];
+    ymin = y[0];
+    ymax = y[0];
     for (int i = 1; i < 3; i++) {
         ymin = y[i] < ymin ? y[i] : ymin;
         ymax = y[i] > ymax ? y[i] : ymax;
     }
-    fill(edges_of(x, y, 3), ymin, ymax, pen);
+    e = edges_of(x, y, 3);
+    return true;
+}
+
+// A quadrilateral as the triangles (0, 1, 3) and (1, 2, 3), as Mesa's draw
+// module splits it, each filled by its edge functions.
+void draw_quad(const Window *v, const Pen &pen) {
+    Edges a, b;
+    int ymin_a, ymax_a, ymin_b, ymax_b;
+    bool has_a = triangle(v[0], v[1], v[3], a, ymin_a, ymax_a);
+    bool has_b = triangle(v[1], v[2], v[3], b, ymin_b, ymax_b);
+    if (has_a && has_b) {
+        fill_pair(a, b, ymin_a < ymin_b ? ymin_a : ymin_b, ymax_a > ymax_b ? ymax_a : ymax_b,
+                  pen);
+    } else if (has_a) {
+        fill(a, ymin_a, ymax_a, pen);
+    } else if (has_b) {
+        fill(b, ymin_b, ymax_b, pen);
+    }
 }
 
 // Takes the next vertex of the primitive under way and draws what it
@@ -602,10 +699,7 @@ void assemble(Window v) {
         draw_line(gl.held[0], gl.held[1], pen);
         gl.given = 0;
     } else if (gl.mode == GL_QUADS && gl.given == 4) {
-        // NOTE: a quadrilateral goes to the rasteriser as the triangles
-        // (0, 1, 3) and (1, 2, 3), as Mesa's draw module splits it.
-        draw_triangle(gl.held[0], gl.held[1], gl.held[3], pen);
-        draw_triangle(gl.held[1], gl.held[2], gl.held[3], pen);
+        draw_quad(gl.held, pen);
         gl.given = 0;
     }
 }
@@ -641,53 +735,232 @@ void glEnd() {
 namespace web {
 namespace {
 
-// The program's blend on a run of bytes: the pen's share (the four bytes of
-// one pixel, repeated) added to each channel, clipped at 255. The alpha
-// bytes add 0 and stay 255.
-// NOTE: sixteen bytes at a time where the browser has WebAssembly's SIMD
-// (one saturating add, i8x16.add_sat_u), byte by byte otherwise.
-void add(unsigned char *p, int bytes, const unsigned char *share) {
+// The program's blend on one pixel: the pen's share (four bytes) added to
+// each channel, clipped at 255. The alpha byte adds 0 and stays 255.
+void add_pixel(unsigned char *p, uint32_t share) {
+#ifdef __wasm_simd128__
+    v128_t sum = wasm_u8x16_add_sat(wasm_v128_load32_zero(p), wasm_u32x4_splat(share));
+    wasm_v128_store32_lane(p, sum, 0);
+#else
+    // Four bytes added at once, each clipped at 255: the sum of the low
+    // seven bits, the top bits added without carry, the bytes that carried
+    // out of their top bit filled.
+    uint32_t a;
+    std::memcpy(&a, p, 4);
+    uint32_t low = (a & 0x7f7f7f7fu) + (share & 0x7f7f7f7fu);
+    uint32_t sum = low ^ ((a ^ share) & 0x80808080u);
+    uint32_t carry = ((a & share) | ((a | share) & ~sum)) & 0x80808080u;
+    sum |= (carry >> 7) * 0xffu;
+    std::memcpy(p, &sum, 4);
+#endif
+}
+
+// The program's blend on n pixels.
+// NOTE: four pixels at a time where the browser has WebAssembly's SIMD (one
+// saturating add, i8x16.add_sat_u).
+void add(unsigned char *p, int n, uint32_t share) {
     int i = 0;
 #ifdef __wasm_simd128__
-    if (bytes >= 16) {
-        uint32_t pixel;
-        std::memcpy(&pixel, share, 4);
-        v128_t s = wasm_i32x4_splat(static_cast<int32_t>(pixel));
-        for (; i + 16 <= bytes; i += 16) {
-            wasm_v128_store(p + i, wasm_u8x16_add_sat(wasm_v128_load(p + i), s));
-        }
+    v128_t s = wasm_u32x4_splat(share);
+    for (; i + 4 <= n; i += 4) {
+        wasm_v128_store(p + 4 * i, wasm_u8x16_add_sat(wasm_v128_load(p + 4 * i), s));
     }
 #endif
-    for (; i < bytes; i++) {
-        int sum = p[i] + share[i % 4];
-        p[i] = static_cast<unsigned char>(sum > 255 ? 255 : sum);
+    for (; i < n; i++) {
+        add_pixel(p + 4 * i, share);
     }
 }
 
+// The pen on one pixel: its colour, or its share added.
+void plot(unsigned char *p, const Pen &pen) {
+    if (!gl.blend) {
+        std::memcpy(p, &pen.color, 4);
+        return;
+    }
+    add_pixel(p, pen.share);
+}
+
+// Bit i of a bitmap's row, the first bit the most significant of its byte.
+bool bit(const unsigned char *row, long i) {
+    return (row[i / 8] >> (7 - i % 8)) & 1;
+}
+
+// Writes n pixels of a colour (four bytes).
+// NOTE: sixteen bytes at a time where the browser has WebAssembly's SIMD.
+void put_pixels(unsigned char *p, int n, uint32_t color) {
+    int i = 0;
+#ifdef __wasm_simd128__
+    v128_t four = wasm_i32x4_splat(static_cast<int32_t>(color));
+    for (; i + 4 <= n; i += 4) {
+        wasm_v128_store(p + 4 * i, four);
+    }
+#endif
+    for (; i < n; i++) {
+        std::memcpy(p + 4 * i, &color, 4);
+    }
+}
+
+// Writes the background of row r into its columns a to end - 1 where the
+// frame's memory may lack it.
+void put_background(int r, int a, int end) {
+    const Row &row = rows[r];
+    if (row.held == row.background) {
+        a = a > row.dirty_lo ? a : row.dirty_lo;
+        end = end < row.dirty_end ? end : row.dirty_end;
+    }
+    if (a < end) {
+        put_pixels(pixels + (static_cast<long>(r) * frame_width + a) * 4, end - a,
+                   row.background);
+    }
+}
+
+// Makes columns c0 to c1 of row r part of its drawn run, the columns that
+// join it written with the background first; returns the row's memory.
+unsigned char *cover(int r, int c0, int c1) {
+    Row &row = rows[r];
+    if (row.lo >= row.end) {
+        put_background(r, c0, c1 + 1);
+        row.lo = c0;
+        row.end = c1 + 1;
+    } else {
+        if (c0 < row.lo) {
+            put_background(r, c0, row.lo);
+            row.lo = c0;
+        }
+        if (c1 + 1 > row.end) {
+            put_background(r, row.end, c1 + 1);
+            row.end = c1 + 1;
+        }
+    }
+    if (row.dirty_lo >= row.dirty_end) {
+        row.dirty_lo = row.lo;
+        row.dirty_end = row.end;
+    } else {
+        row.dirty_lo = row.lo < row.dirty_lo ? row.lo : row.dirty_lo;
+        row.dirty_end = row.end > row.dirty_end ? row.end : row.dirty_end;
+    }
+    unsettled = true;
+    return pixels + static_cast<long>(r) * frame_width * 4;
+}
+
 // A run of fragments of the pen on row r of the frame, columns c0 to c1
-// inclusive, cut to the frame first.
+// inclusive, cut to the frame first. Over a whole row it changes the row's
+// background and what is drawn on it, nothing more.
 void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     c0 = c0 < 0 ? 0 : c0;
     c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
     if (r < 0 || r >= frame_height || c0 > c1) {
         return;
     }
-    unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c0) * 4;
-    int n = static_cast<int>(c1 - c0 + 1);
-    if (!gl.blend) {
-        for (int i = 0; i < n; i++, p += 4) {
-            std::memcpy(p, &pen.color, 4);
+    Row &row = rows[r];
+    unsigned char *p;
+    int n;
+    if (c0 == 0 && c1 == frame_width - 1) {
+        plot(reinterpret_cast<unsigned char *>(&row.background), pen);
+        unsettled = true;
+        if (!gl.blend) {
+            row.lo = row.end = 0;
         }
+        p = pixels + (static_cast<long>(r) * frame_width + row.lo) * 4;
+        n = row.end - row.lo;
+        if (n <= 0) {
+            return;
+        }
+    } else {
+        p = cover(r, static_cast<int>(c0), static_cast<int>(c1)) + c0 * 4;
+        n = static_cast<int>(c1 - c0 + 1);
+    }
+    if (!gl.blend) {
+        put_pixels(p, n, pen.color);
         return;
     }
-    unsigned char share[4];
-    std::memcpy(share, &pen.share, 4);
-    add(p, 4 * n, share);
+    add(p, n, pen.share);
 }
 
 // One fragment of the pen at pixel (c, r) of the frame.
 void fragment(int c, int r, const Pen &pen) {
     span(r, c, c, pen);
+}
+
+// Writes into the frame's memory what its rows lack: the background
+// outside each drawn run, where the memory does not already hold it.
+void settle() {
+    if (!unsettled) {
+        return;
+    }
+    for (int r = 0; r < frame_height; r++) {
+        Row &row = rows[r];
+        if (row.held != row.background) {
+            row.dirty_lo = 0;
+            row.dirty_end = frame_width;
+        }
+        if (row.lo >= row.end) {
+            put_background(r, 0, frame_width);
+        } else {
+            put_background(r, 0, row.lo);
+            put_background(r, row.end, frame_width);
+        }
+        if (row.dirty_lo < row.dirty_end) {
+            bool none = row.touched_lo >= row.touched_end;
+            row.touched_lo = none || row.dirty_lo < row.touched_lo ? row.dirty_lo : row.touched_lo;
+            row.touched_end =
+                none || row.dirty_end > row.touched_end ? row.dirty_end : row.touched_end;
+        }
+        row.held = row.background;
+        row.dirty_lo = row.lo;
+        row.dirty_end = row.end;
+    }
+    unsettled = false;
+}
+
+// Whether pixels a of p and q differ.
+bool differs(const unsigned char *p, const unsigned char *q, int a) {
+    return std::memcmp(p + 4 * a, q + 4 * a, 4) != 0;
+}
+
+// Compares the settled frame with the frame handed on before, in the runs
+// written since, and keeps the bands that changed: where a row's pixels
+// first and last differ, taken into the frame handed on.
+// NOTE: a canvas takes the changed part of a frame (a ray that moved, a
+// number of the panel) at a small part of what a whole frame costs it.
+void compare_with_handed() {
+    for (int b = 0; b < band_count; b++) {
+        bands[b] = Band{frame_width, b * band_rows, 0, b * band_rows};
+    }
+    for (int r = 0; r < frame_height; r++) {
+        Row &row = rows[r];
+        int a = row.touched_lo, e = row.touched_end;
+        row.touched_lo = row.touched_end = 0;
+        const unsigned char *p = pixels + static_cast<long>(r) * frame_width * 4;
+        unsigned char *q = handed + static_cast<long>(r) * frame_width * 4;
+#ifdef __wasm_simd128__
+        while (a + 4 <= e && wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * a),
+                                                                 wasm_v128_load(q + 4 * a)))) {
+            a += 4;
+        }
+        while (e - 4 >= a && wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * e - 16),
+                                                                 wasm_v128_load(q + 4 * e - 16)))) {
+            e -= 4;
+        }
+#endif
+        while (a < e && !differs(p, q, a)) {
+            a++;
+        }
+        while (e > a && !differs(p, q, e - 1)) {
+            e--;
+        }
+        if (a >= e) {
+            continue;
+        }
+        std::memcpy(q + 4 * a, p + 4 * a, static_cast<size_t>(e - a) * 4);
+        Band &band = bands[r / band_rows];
+        if (band.x0 >= band.x1) {
+            band.y0 = r;
+        }
+        band.x0 = a < band.x0 ? a : band.x0;
+        band.x1 = e > band.x1 ? e : band.x1;
+        band.y1 = r + 1;
+    }
 }
 
 } // namespace
@@ -730,12 +1003,32 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat 
         }
         long xll = static_cast<long>(cx), yll = static_cast<long>(cy);
         web::Pen pen = web::pen_of(gl.raster_color);
+        // Within the frame, bits i0 to i1 - 1 of a row.
+        long i0 = -xll > 0 ? -xll : 0;
+        long i1 = web::frame_width - xll < w ? web::frame_width - xll : w;
         for (long j = 0; j < h; j++) {
             const GLubyte *row = bitmap + j * row_bytes;
             long r = web::frame_height - 1 - (yll + j);
-            for (long i = 0; i < w; i++) {
-                if ((row[i / 8] >> (7 - i % 8)) & 1) {
-                    web::fragment(static_cast<int>(xll + i), static_cast<int>(r), pen);
+            if (r < 0 || r >= web::frame_height) {
+                continue;
+            }
+            long first = i0, last = i1 - 1;
+            while (first <= last && !web::bit(row, first)) {
+                first = row[first / 8] == 0 ? (first / 8 + 1) * 8 : first + 1;
+            }
+            while (last >= first && !web::bit(row, last)) {
+                last = row[last / 8] == 0 ? last / 8 * 8 - 1 : last - 1;
+            }
+            if (first > last) {
+                continue;
+            }
+            unsigned char *memory = web::cover(static_cast<int>(r), static_cast<int>(xll + first),
+                                               static_cast<int>(xll + last));
+            for (long i = first; i <= last; i++) {
+                if (row[i / 8] == 0) {
+                    i = i / 8 * 8 + 7;
+                } else if (web::bit(row, i)) {
+                    web::plot(memory + (xll + i) * 4, pen);
                 }
             }
         }
@@ -746,6 +1039,8 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat 
 
 // The frame is finished: handed to the page.
 void glFlush() {
+    web::settle();
+    web::compare_with_handed();
     if (web::present != nullptr) {
         web::present(web::pixels);
     }

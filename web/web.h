@@ -25,6 +25,18 @@ const unsigned char *frame();
 // Called by glFlush with the finished frame; null draws nowhere.
 extern void (*present)(const unsigned char *rgba);
 
+// The part of the frame that the last glFlush changed from the frame handed
+// on before it (the first one, from transparent black, as a new canvas
+// is), in bands of band_rows rows, top band first: band b's changed pixels
+// lie in columns x0 to x1 - 1 of rows y0 to y1 - 1, and it has none when
+// x0 >= x1.
+struct Band {
+    int x0, y0, x1, y1;
+};
+const int band_rows = 50;
+const int band_count = frame_height / band_rows;
+const Band *changes();
+
 // Puts the GL state back as a fresh context has it and clears the frame
 // to black (for tests).
 void reset();

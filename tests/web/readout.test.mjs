@@ -24,8 +24,9 @@ import { PAGE, chromium, closeClean } from './suite.mjs';
 
 // Put in the page before its own script: keeps the program the page starts
 // (window.testProgram), the bridge's state at each frame put on the canvas
-// (window.frameStates[k - 1] for data-frames k: read inside the program's
-// own putImageData call, so it is the state the frame was drawn from), and
+// (window.frameStates[k - 1] for data-frames k: read as the program counts
+// the frame it has just put on the canvas, so it is the state the frame was
+// drawn from), and
 // every text the readout on the screen has shown, with the frame then on
 // the canvas (window.shownTexts).
 // NOTE: the program's script defines its factory with `var Refraction`,
@@ -43,10 +44,12 @@ function recorders() {
     },
   });
   window.frameStates = [];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    put.apply(this, args);
-    window.frameStates.push(JSON.parse(window.testProgram.ccall('page_state', 'string', [], [])));
+  const set = Element.prototype.setAttribute;
+  Element.prototype.setAttribute = function (name, value) {
+    set.call(this, name, value);
+    if (this.id === 'canvas' && name === 'data-frames') {
+      window.frameStates.push(JSON.parse(window.testProgram.ccall('page_state', 'string', [], [])));
+    }
   };
   window.shownTexts = [];
   let last = '';
