@@ -71,22 +71,26 @@ const double bitmap_epsilon = 1e-4;
 // The frame, top row first.
 unsigned char pixels[frame_height * frame_width * 4];
 
-// What each row of the frame holds, so that a frame writes only the pixels
-// it changes. Every pixel of a row outside its drawn run is the row's
+// What each piece of a row of the frame holds (its columns piece_width k
+// to piece_width (k + 1) - 1), so that a frame writes only the pixels it
+// changes. Every pixel of a piece outside its drawn run is the piece's
 // background (a pixel's four bytes), kept here rather than written; the
-// frame's memory holds, outside the row's dirty run, the colour held. Runs
-// are columns lo to end - 1, empty when lo >= end.
+// frame's memory holds, outside the piece's dirty run, the colour held.
+// Runs are frame columns lo to end - 1, empty when lo >= end.
 // NOTE: the program clears the frame and fills its lower half at every
 // frame, and draws only rays and text over them: written out, the clear and
-// the fill took most of a frame's time. settle() writes what the memory
-// lacks once the frame is read or handed on.
-struct Row {
+// the fill took most of a frame's time. The pieces keep rays far apart on a
+// row (the incident and the reflected ray) in runs of their own. settle()
+// writes what the memory lacks once the frame is read or handed on.
+struct Piece {
     uint32_t background, held;
-    int lo, end;             // the drawn run
-    int dirty_lo, dirty_end; // the run that may differ from held
+    int lo, end;                 // the drawn run
+    int dirty_lo, dirty_end;     // the run that may differ from held
     int touched_lo, touched_end; // the run written since the frame was handed on
 };
-Row rows[frame_height];
+const int piece_width = 200;
+const int row_pieces = frame_width / piece_width;
+Piece pieces[frame_height][row_pieces];
 // Whether a row may lack what settle() writes.
 bool unsettled = false;
 
@@ -219,12 +223,15 @@ void reset() {
         pixels[4 * i] = pixels[4 * i + 1] = pixels[4 * i + 2] = 0;
         pixels[4 * i + 3] = 255;
     }
-    for (Row &row : rows) {
-        std::memcpy(&row.background, pixels, 4);
-        row.held = row.background;
-        row.lo = row.end = row.dirty_lo = row.dirty_end = 0;
-        row.touched_lo = 0;
-        row.touched_end = frame_width;
+    for (int r = 0; r < frame_height; r++) {
+        for (int k = 0; k < row_pieces; k++) {
+            Piece &piece = pieces[r][k];
+            std::memcpy(&piece.background, pixels, 4);
+            piece.held = piece.background;
+            piece.lo = piece.end = piece.dirty_lo = piece.dirty_end = 0;
+            piece.touched_lo = k * piece_width;
+            piece.touched_end = (k + 1) * piece_width;
+        }
     }
     unsettled = false;
 }
@@ -249,9 +256,11 @@ void glClear(GLbitfield mask) {
         color[k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
     }
     color[3] = 255;
-    for (web::Row &row : web::rows) {
-        std::memcpy(&row.background, color, 4);
-        row.lo = row.end = 0;
+    for (auto &row : web::pieces) {
+        for (web::Piece &piece : row) {
+            std::memcpy(&piece.background, color, 4);
+            piece.lo = piece.end = 0;
+        }
     }
     web::unsettled = true;
 }
@@ -780,9 +789,27 @@ void plot(unsigned char *p, const Pen &pen) {
     add_pixel(p, pen.share);
 }
 
-// Bit i of a bitmap's row, the first bit the most significant of its byte.
-bool bit(const unsigned char *row, long i) {
-    return (row[i / 8] >> (7 - i % 8)) & 1;
+// The bits of byte b of a bitmap's row (its first bit the most significant)
+// that are bits i0 to i1 - 1 of the row.
+unsigned bits_within(long b, long i0, long i1) {
+    unsigned mask = 0xffu;
+    if (i0 > b * 8) {
+        mask &= i0 - b * 8 >= 8 ? 0u : 0xffu >> (i0 - b * 8);
+    }
+    if (i1 < b * 8 + 8) {
+        mask &= i1 <= b * 8 ? 0u : (0xffu << (b * 8 + 8 - i1)) & 0xffu;
+    }
+    return mask;
+}
+
+// The first bit set in a byte v that is not 0: 0 for its most significant.
+int first_bit(unsigned v) {
+    return __builtin_clz(v) - 24;
+}
+
+// The last bit set in a byte v that is not 0: 7 for its least significant.
+int last_bit(unsigned v) {
+    return 7 - __builtin_ctz(v);
 }
 
 // Writes n pixels of a colour (four bytes).
@@ -800,81 +827,93 @@ void put_pixels(unsigned char *p, int n, uint32_t color) {
     }
 }
 
-// Writes the background of row r into its columns a to end - 1 where the
-// frame's memory may lack it.
-void put_background(int r, int a, int end) {
-    const Row &row = rows[r];
-    if (row.held == row.background) {
-        a = a > row.dirty_lo ? a : row.dirty_lo;
-        end = end < row.dirty_end ? end : row.dirty_end;
+// Writes the background of a piece of row r into its columns a to end - 1
+// where the frame's memory may lack it.
+void put_background(const Piece &piece, int r, int a, int end) {
+    if (piece.held == piece.background) {
+        a = a > piece.dirty_lo ? a : piece.dirty_lo;
+        end = end < piece.dirty_end ? end : piece.dirty_end;
     }
     if (a < end) {
         put_pixels(pixels + (static_cast<long>(r) * frame_width + a) * 4, end - a,
-                   row.background);
+                   piece.background);
     }
 }
 
-// Makes columns c0 to c1 of row r part of its drawn run, the columns that
-// join it written with the background first; returns the row's memory.
-unsigned char *cover(int r, int c0, int c1) {
-    Row &row = rows[r];
-    if (row.lo >= row.end) {
-        put_background(r, c0, c1 + 1);
-        row.lo = c0;
-        row.end = c1 + 1;
+// Makes columns c0 to c1 of row r, all in one piece, part of its drawn run,
+// the columns that join it written with the background first.
+void cover_piece(Piece &piece, int r, int c0, int c1) {
+    if (piece.lo >= piece.end) {
+        put_background(piece, r, c0, c1 + 1);
+        piece.lo = c0;
+        piece.end = c1 + 1;
     } else {
-        if (c0 < row.lo) {
-            put_background(r, c0, row.lo);
-            row.lo = c0;
+        if (c0 < piece.lo) {
+            put_background(piece, r, c0, piece.lo);
+            piece.lo = c0;
         }
-        if (c1 + 1 > row.end) {
-            put_background(r, row.end, c1 + 1);
-            row.end = c1 + 1;
+        if (c1 + 1 > piece.end) {
+            put_background(piece, r, piece.end, c1 + 1);
+            piece.end = c1 + 1;
         }
     }
-    if (row.dirty_lo >= row.dirty_end) {
-        row.dirty_lo = row.lo;
-        row.dirty_end = row.end;
+    if (piece.dirty_lo >= piece.dirty_end) {
+        piece.dirty_lo = piece.lo;
+        piece.dirty_end = piece.end;
     } else {
-        row.dirty_lo = row.lo < row.dirty_lo ? row.lo : row.dirty_lo;
-        row.dirty_end = row.end > row.dirty_end ? row.end : row.dirty_end;
+        piece.dirty_lo = piece.lo < piece.dirty_lo ? piece.lo : piece.dirty_lo;
+        piece.dirty_end = piece.end > piece.dirty_end ? piece.end : piece.dirty_end;
+    }
+}
+
+// Makes columns c0 to c1 of row r (within the frame) part of the drawn runs
+// of their pieces; returns the row's memory.
+unsigned char *cover(int r, int c0, int c1) {
+    for (int k = c0 / piece_width; k <= c1 / piece_width; k++) {
+        int a = k * piece_width, b = a + piece_width - 1;
+        cover_piece(pieces[r][k], r, c0 > a ? c0 : a, c1 < b ? c1 : b);
     }
     unsettled = true;
     return pixels + static_cast<long>(r) * frame_width * 4;
 }
 
+// The pen over a whole piece: its background and what is drawn on it.
+void paint_piece(Piece &piece, int r, const Pen &pen) {
+    plot(reinterpret_cast<unsigned char *>(&piece.background), pen);
+    if (!gl.blend) {
+        piece.lo = piece.end = 0;
+    } else if (piece.lo < piece.end) {
+        add(pixels + (static_cast<long>(r) * frame_width + piece.lo) * 4, piece.end - piece.lo,
+            pen.share);
+    }
+}
+
 // A run of fragments of the pen on row r of the frame, columns c0 to c1
-// inclusive, cut to the frame first. Over a whole row it changes the row's
-// background and what is drawn on it, nothing more.
+// inclusive, cut to the frame first. Over a whole piece of the row it
+// changes the piece's background and what is drawn on it, nothing more.
 void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     c0 = c0 < 0 ? 0 : c0;
     c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
     if (r < 0 || r >= frame_height || c0 > c1) {
         return;
     }
-    Row &row = rows[r];
-    unsigned char *p;
-    int n;
-    if (c0 == 0 && c1 == frame_width - 1) {
-        plot(reinterpret_cast<unsigned char *>(&row.background), pen);
-        unsettled = true;
+    unsettled = true;
+    for (int k = static_cast<int>(c0) / piece_width; k <= c1 / piece_width; k++) {
+        int a = k * piece_width, b = a + piece_width - 1;
+        a = c0 > a ? static_cast<int>(c0) : a;
+        b = c1 < b ? static_cast<int>(c1) : b;
+        if (a == k * piece_width && b == a + piece_width - 1) {
+            paint_piece(pieces[r][k], r, pen);
+            continue;
+        }
+        cover_piece(pieces[r][k], r, a, b);
+        unsigned char *p = pixels + (static_cast<long>(r) * frame_width + a) * 4;
         if (!gl.blend) {
-            row.lo = row.end = 0;
+            put_pixels(p, b - a + 1, pen.color);
+        } else {
+            add(p, b - a + 1, pen.share);
         }
-        p = pixels + (static_cast<long>(r) * frame_width + row.lo) * 4;
-        n = row.end - row.lo;
-        if (n <= 0) {
-            return;
-        }
-    } else {
-        p = cover(r, static_cast<int>(c0), static_cast<int>(c1)) + c0 * 4;
-        n = static_cast<int>(c1 - c0 + 1);
     }
-    if (!gl.blend) {
-        put_pixels(p, n, pen.color);
-        return;
-    }
-    add(p, n, pen.share);
 }
 
 // One fragment of the pen at pixel (c, r) of the frame.
@@ -889,26 +928,34 @@ void settle() {
         return;
     }
     for (int r = 0; r < frame_height; r++) {
-        Row &row = rows[r];
-        if (row.held != row.background) {
-            row.dirty_lo = 0;
-            row.dirty_end = frame_width;
+        for (int k = 0; k < row_pieces; k++) {
+            Piece &piece = pieces[r][k];
+            if (piece.held == piece.background && piece.dirty_lo >= piece.dirty_end) {
+                continue; // nothing drawn, nothing to put back
+            }
+            int a = k * piece_width, b = a + piece_width;
+            if (piece.held != piece.background) {
+                piece.dirty_lo = a;
+                piece.dirty_end = b;
+            }
+            if (piece.lo >= piece.end) {
+                put_background(piece, r, a, b);
+            } else {
+                put_background(piece, r, a, piece.lo);
+                put_background(piece, r, piece.end, b);
+            }
+            if (piece.dirty_lo < piece.dirty_end) {
+                bool none = piece.touched_lo >= piece.touched_end;
+                piece.touched_lo =
+                    none || piece.dirty_lo < piece.touched_lo ? piece.dirty_lo : piece.touched_lo;
+                piece.touched_end = none || piece.dirty_end > piece.touched_end
+                                        ? piece.dirty_end
+                                        : piece.touched_end;
+            }
+            piece.held = piece.background;
+            piece.dirty_lo = piece.lo;
+            piece.dirty_end = piece.end;
         }
-        if (row.lo >= row.end) {
-            put_background(r, 0, frame_width);
-        } else {
-            put_background(r, 0, row.lo);
-            put_background(r, row.end, frame_width);
-        }
-        if (row.dirty_lo < row.dirty_end) {
-            bool none = row.touched_lo >= row.touched_end;
-            row.touched_lo = none || row.dirty_lo < row.touched_lo ? row.dirty_lo : row.touched_lo;
-            row.touched_end =
-                none || row.dirty_end > row.touched_end ? row.dirty_end : row.touched_end;
-        }
-        row.held = row.background;
-        row.dirty_lo = row.lo;
-        row.dirty_end = row.end;
     }
     unsettled = false;
 }
@@ -918,9 +965,22 @@ bool differs(const unsigned char *p, const unsigned char *q, int a) {
     return std::memcmp(p + 4 * a, q + 4 * a, 4) != 0;
 }
 
+// Takes columns a to e - 1 of row r, which differ at both ends, from the
+// frame p into the frame handed on q, and into the row's band.
+void take(const unsigned char *p, unsigned char *q, int r, int a, int e) {
+    std::memcpy(q + 4 * a, p + 4 * a, static_cast<size_t>(e - a) * 4);
+    Band &band = bands[r / band_rows];
+    if (band.x0 >= band.x1) {
+        band.y0 = r;
+    }
+    band.x0 = a < band.x0 ? a : band.x0;
+    band.x1 = e > band.x1 ? e : band.x1;
+    band.y1 = r + 1;
+}
+
 // Compares the settled frame with the frame handed on before, in the runs
-// written since, and keeps the bands that changed: where a row's pixels
-// first and last differ, taken into the frame handed on.
+// written since, and keeps the bands that changed: where each piece of a row
+// first and last differs, taken into the frame handed on.
 // NOTE: a canvas takes the changed part of a frame (a ray that moved, a
 // number of the panel) at a small part of what a whole frame costs it.
 void compare_with_handed() {
@@ -928,38 +988,37 @@ void compare_with_handed() {
         bands[b] = Band{frame_width, b * band_rows, 0, b * band_rows};
     }
     for (int r = 0; r < frame_height; r++) {
-        Row &row = rows[r];
-        int a = row.touched_lo, e = row.touched_end;
-        row.touched_lo = row.touched_end = 0;
         const unsigned char *p = pixels + static_cast<long>(r) * frame_width * 4;
         unsigned char *q = handed + static_cast<long>(r) * frame_width * 4;
+        for (int k = 0; k < row_pieces; k++) {
+            Piece &piece = pieces[r][k];
+            int a = piece.touched_lo, e = piece.touched_end;
+            if (a >= e) {
+                continue;
+            }
+            piece.touched_lo = piece.touched_end = 0;
 #ifdef __wasm_simd128__
-        while (a + 4 <= e && wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * a),
-                                                                 wasm_v128_load(q + 4 * a)))) {
-            a += 4;
-        }
-        while (e - 4 >= a && wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * e - 16),
-                                                                 wasm_v128_load(q + 4 * e - 16)))) {
-            e -= 4;
-        }
+            while (a + 4 <= e && wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * a),
+                                                                     wasm_v128_load(q + 4 * a)))) {
+                a += 4;
+            }
+            while (e - 4 >= a &&
+                   wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * e - 16),
+                                                     wasm_v128_load(q + 4 * e - 16)))) {
+                e -= 4;
+            }
 #endif
-        while (a < e && !differs(p, q, a)) {
-            a++;
+            while (a < e && !differs(p, q, a)) {
+                a++;
+            }
+            while (e > a && !differs(p, q, e - 1)) {
+                e--;
+            }
+            if (a >= e) {
+                continue;
+            }
+            take(p, q, r, a, e);
         }
-        while (e > a && !differs(p, q, e - 1)) {
-            e--;
-        }
-        if (a >= e) {
-            continue;
-        }
-        std::memcpy(q + 4 * a, p + 4 * a, static_cast<size_t>(e - a) * 4);
-        Band &band = bands[r / band_rows];
-        if (band.x0 >= band.x1) {
-            band.y0 = r;
-        }
-        band.x0 = a < band.x0 ? a : band.x0;
-        band.x1 = e > band.x1 ? e : band.x1;
-        band.y1 = r + 1;
     }
 }
 
@@ -1003,32 +1062,38 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat 
         }
         long xll = static_cast<long>(cx), yll = static_cast<long>(cy);
         web::Pen pen = web::pen_of(gl.raster_color);
-        // Within the frame, bits i0 to i1 - 1 of a row.
+        // Within the frame, bits i0 to i1 - 1 of a row: bytes b0 to b1, each
+        // with the mask of those bits.
         long i0 = -xll > 0 ? -xll : 0;
         long i1 = web::frame_width - xll < w ? web::frame_width - xll : w;
-        for (long j = 0; j < h; j++) {
+        if (i0 >= i1) {
+            i1 = i0; // nothing of it lies in the frame
+        }
+        long b0 = i0 / 8, b1 = (i1 - 1) / 8;
+        for (long j = 0; j < h && i0 < i1; j++) {
             const GLubyte *row = bitmap + j * row_bytes;
             long r = web::frame_height - 1 - (yll + j);
             if (r < 0 || r >= web::frame_height) {
                 continue;
             }
-            long first = i0, last = i1 - 1;
-            while (first <= last && !web::bit(row, first)) {
-                first = row[first / 8] == 0 ? (first / 8 + 1) * 8 : first + 1;
+            long first = -1, last = -1;
+            for (long b = b0; b <= b1; b++) {
+                unsigned v = row[b] & web::bits_within(b, i0, i1);
+                if (v != 0) {
+                    first = first < 0 ? b * 8 + web::first_bit(v) : first;
+                    last = b * 8 + web::last_bit(v);
+                }
             }
-            while (last >= first && !web::bit(row, last)) {
-                last = row[last / 8] == 0 ? last / 8 * 8 - 1 : last - 1;
-            }
-            if (first > last) {
+            if (first < 0) {
                 continue;
             }
             unsigned char *memory = web::cover(static_cast<int>(r), static_cast<int>(xll + first),
                                                static_cast<int>(xll + last));
-            for (long i = first; i <= last; i++) {
-                if (row[i / 8] == 0) {
-                    i = i / 8 * 8 + 7;
-                } else if (web::bit(row, i)) {
-                    web::plot(memory + (xll + i) * 4, pen);
+            for (long b = first / 8; b <= last / 8; b++) {
+                for (unsigned v = row[b] & web::bits_within(b, i0, i1); v != 0;) {
+                    int k = web::first_bit(v);
+                    web::plot(memory + (xll + b * 8 + k) * 4, pen);
+                    v &= ~(0x80u >> k);
                 }
             }
         }
