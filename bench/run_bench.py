@@ -170,6 +170,11 @@ def main():
                   "| Key to frame: the key's handling and the frame's drawing | %.1f ms | | |"
                   % web["key_to_frame_ms"],
                   page_row("The same, the CPU 6 times slower", web["key_to_frame_6x_ms"], "ms", 20),
+                  "| The same against the bare page (a tab each, in turn): at most twice its "
+                  "%.2f ms | %.2f ms, %.2f times | <= 2 times | %s |"
+                  % (web["bare_in_turn_6x_ms"], web["page_in_turn_6x_ms"],
+                     web["page_in_turn_6x_ms"] / web["bare_in_turn_6x_ms"],
+                     "yes" if web["page_in_turn_6x_ms"] <= 2 * web["bare_in_turn_6x_ms"] else "no"),
                   page_row("The same, with the labels and the sound on",
                            web["key_to_frame_views_6x_ms"], "ms", 20)]
     table = "\n".join(lines)

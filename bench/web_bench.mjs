@@ -19,10 +19,15 @@
 // - the first frame and key to frame again with the CPU throttled 6 times
 //   (the DevTools protocol's Emulation.setCPUThrottlingRate), as on an old
 //   laptop.
+// - key to frame at 6 times slower again, in the page and in the bare page
+//   (bench/bare_page.html, which only puts a prepared frame on a canvas for
+//   a key: the least a page can do), in turn: BARE_ROUNDS rounds of 30
+//   redraws in each, so that the machine's load falls on both alike;
+//   medians.
 // - key to frame at 6 times slower again with the labels and the sound on.
 // Prints one JSON line: {"bytes", "first_frame_ms", "first_frame_6x_ms", "loads",
-// "frame_us", "key_to_frame_ms", "key_to_frame_6x_ms", "key_to_frame_views_6x_ms",
-// "frames"}.
+// "frame_us", "key_to_frame_ms", "key_to_frame_6x_ms", "page_in_turn_6x_ms",
+// "bare_in_turn_6x_ms", "key_to_frame_views_6x_ms", "frames"}.
 //
 // Usage: node bench/web_bench.mjs PAGE [LOADS] [FRAMES]
 //
@@ -33,6 +38,8 @@ import { launch, newTab, settle } from '../tests/web/browser.mjs';
 const page = process.argv[2];
 const loads = Number(process.argv[3] || 15);
 const redraws = Number(process.argv[4] || 300);
+const bare = new URL('bare_page.html', import.meta.url).pathname;
+const BARE_ROUNDS = 20;
 
 // Put in the page before its own script: the time of the first frame, and
 // the start and the duration of every animation-frame callback.
@@ -74,10 +81,10 @@ async function firstFrame(tab) {
   return median(firsts);
 }
 
-// Redraws asked for by keys; the medians of the frame's callback and of
-// the key's handling with it, in milliseconds.
-async function redrawTimes(tab) {
-  const { frames, keys } = await tab.page.evaluate(async (redraws) => {
+// n redraws asked for by keys: each frame's callback, and the key's
+// handling with the frame's work, in milliseconds.
+function redrawsOf(tab, n) {
+  return tab.page.evaluate(async (redraws) => {
     const canvas = document.getElementById('canvas');
     const frames = [];
     const keys = [];
@@ -105,8 +112,26 @@ async function redrawTimes(tab) {
       keys.push(handled + (end - window.benchStarts[0]));
     }
     return { frames, keys };
-  }, redraws);
+  }, n);
+}
+
+// The medians of redrawsOf(tab, redraws).
+async function redrawTimes(tab) {
+  const { frames, keys } = await redrawsOf(tab, redraws);
   return { frame: median(frames), key: median(keys) };
+}
+
+// Key to frame in two tabs, 30 redraws in each in turn for BARE_ROUNDS
+// rounds; the medians.
+async function inTurn(tabs) {
+  const keys = tabs.map(() => []);
+  for (let round = 0; round < BARE_ROUNDS; round++) {
+    for (let i = 0; i < tabs.length; i++) {
+      await tabs[i].page.bringToFront();
+      keys[i].push(...(await redrawsOf(tabs[i], 30)).keys);
+    }
+  }
+  return keys.map(median);
 }
 
 const chromium = await launch();
@@ -119,6 +144,13 @@ try {
   await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
   const slowFirst = await firstFrame(tab);
   const slowTimes = await redrawTimes(tab);
+  const bareTab = await newTab(chromium.browser, bare, { beforeLoad: instrument });
+  await bareTab.open();
+  await settle(bareTab.page);
+  const bareSession = await bareTab.page.createCDPSession();
+  await bareSession.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  const [pageInTurn, bareInTurn] = await inTurn([tab, bareTab]);
+  await tab.page.bringToFront();
   // The same with the views that follow every frame on: the labels over
   // the picture and the sound of the reflectance (a click on each switch,
   // as a person turns them on).
@@ -130,7 +162,7 @@ try {
   console.log(JSON.stringify({
     bytes: fs.statSync(page).size, first_frame_ms: first, first_frame_6x_ms: slowFirst, loads,
     frame_us: times.frame * 1000, key_to_frame_ms: times.key, key_to_frame_6x_ms: slowTimes.key,
-    key_to_frame_views_6x_ms: viewsTimes.key, frames: redraws,
+    page_in_turn_6x_ms: pageInTurn, bare_in_turn_6x_ms: bareInTurn, key_to_frame_views_6x_ms: viewsTimes.key, frames: redraws,
   }));
 } finally {
   await chromium.close();

@@ -24,6 +24,10 @@
 //   times its alpha, each channel clipped at 255. Every alpha byte is 255.
 // Only what the program calls is drawn; any other call or value stops the
 // program with a message naming it.
+// A frame writes into memory only what it changes from the frame before (a
+// row's background is kept as a colour), and glFlush names the bands of
+// rows it changed (web::changes), which are all the page puts on its
+// canvas.
 // REF: Mesa 25.0.7, src/gallium/drivers/llvmpipe/lp_setup_line.c,
 // lp_setup_tri.c, lp_setup_point.c and lp_rast_tri.c; the draw module's
 // viewport (draw_llvm.c) and guard band (draw_pipe_clip.c).
@@ -91,7 +95,7 @@ struct Piece {
 const int piece_width = 200;
 const int row_pieces = frame_width / piece_width;
 Piece pieces[frame_height][row_pieces];
-// Whether a row may lack what settle() writes.
+// Whether a piece may lack what settle() writes.
 bool unsettled = false;
 
 // The frame as glFlush last handed it on (at first transparent black, as a
@@ -250,7 +254,8 @@ void glClear(GLbitfield mask) {
     if (mask != GL_COLOR_BUFFER_BIT) {
         web::unsupported("glClear of other buffers than colour");
     }
-    // Every row becomes the clear colour, written when the frame is settled.
+    // Every piece of every row becomes the clear colour, written into the
+    // frame's memory only where it lacks it when the frame is settled.
     unsigned char color[4];
     for (int k = 0; k < 3; k++) {
         color[k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
@@ -471,8 +476,8 @@ void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
 // rows ymin to ymax: row by row, a run of each that meets the other's end
 // to end drawn as one.
 // NOTE: the two triangles of a quadrilateral: the material's rows are then
-// whole rows, which only change the row's background (span). Runs that
-// overlap stay two, so that what both cover is drawn twice.
+// whole rows, which only change their pieces' backgrounds (span). Runs
+// that overlap stay two, so that what both cover is drawn twice.
 void fill_pair(const Edges &a, const Edges &b, int ymin, int ymax, const Pen &pen) {
     int64_t r0, r1;
     rows_of(ymin, ymax, r0, r1);
