@@ -71,7 +71,7 @@ function number(value, lang) {
     if (/^(0|[1-9][0-9]{0,2})(\.[0-9]+)?$/.test(text)) {
         var sign = decimalSignOf(lang);
         if (sign !== null) {
-            return text.replace(".", sign);
+            return sign === "." ? text : text.replace(".", sign);
         }
     }
     var digits = /^-?[0-9]+(\.([0-9]+))?$/.exec(text);

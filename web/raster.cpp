@@ -945,7 +945,7 @@ void settle() {
             }
             if (piece.lo >= piece.end) {
                 put_background(piece, r, a, b);
-            } else {
+            } else if (piece.dirty_lo < piece.lo || piece.dirty_end > piece.end) {
                 put_background(piece, r, a, piece.lo);
                 put_background(piece, r, piece.end, b);
             }
