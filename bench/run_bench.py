@@ -175,6 +175,11 @@ def main():
                   % (web["bare_in_turn_6x_ms"], web["page_in_turn_6x_ms"],
                      web["page_in_turn_6x_ms"] / web["bare_in_turn_6x_ms"],
                      "yes" if web["page_in_turn_6x_ms"] <= 2 * web["bare_in_turn_6x_ms"] else "no"),
+                  "| The same against the bare page that also shows the key's new values "
+                  "(a number field, a slider, two lines of text), for comparison: its %.2f ms "
+                  "| %.2f times | | |"
+                  % (web["bare_shown_in_turn_6x_ms"],
+                     web["page_in_turn_6x_ms"] / web["bare_shown_in_turn_6x_ms"]),
                   page_row("The same, with the labels and the sound on",
                            web["key_to_frame_views_6x_ms"], "ms", 20)]
     table = "\n".join(lines)

@@ -21,13 +21,16 @@
 //   laptop.
 // - key to frame at 6 times slower again, in the page and in the bare page
 //   (bench/bare_page.html, which only puts a prepared frame on a canvas for
-//   a key: the least a page can do), in turn: BARE_ROUNDS rounds of 30
-//   redraws in each, so that the machine's load falls on both alike;
+//   a key: the least a page can do), and in the bare page that also shows
+//   the key's new values as the page does beside its picture (a number
+//   field, a slider and two lines of text), in turn: BARE_ROUNDS rounds of
+//   30 redraws in each, so that the machine's load falls on all alike;
 //   medians.
 // - key to frame at 6 times slower again with the labels and the sound on.
 // Prints one JSON line: {"bytes", "first_frame_ms", "first_frame_6x_ms", "loads",
 // "frame_us", "key_to_frame_ms", "key_to_frame_6x_ms", "page_in_turn_6x_ms",
-// "bare_in_turn_6x_ms", "key_to_frame_views_6x_ms", "frames"}.
+// "bare_in_turn_6x_ms", "bare_shown_in_turn_6x_ms", "key_to_frame_views_6x_ms",
+// "frames"}.
 //
 // Usage: node bench/web_bench.mjs PAGE [LOADS] [FRAMES]
 //
@@ -121,7 +124,7 @@ async function redrawTimes(tab) {
   return { frame: median(frames), key: median(keys) };
 }
 
-// Key to frame in two tabs, 30 redraws in each in turn for BARE_ROUNDS
+// Key to frame in several tabs, 30 redraws in each in turn for BARE_ROUNDS
 // rounds; the medians.
 async function inTurn(tabs) {
   const keys = tabs.map(() => []);
@@ -144,12 +147,17 @@ try {
   await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
   const slowFirst = await firstFrame(tab);
   const slowTimes = await redrawTimes(tab);
-  const bareTab = await newTab(chromium.browser, bare, { beforeLoad: instrument });
-  await bareTab.open();
-  await settle(bareTab.page);
-  const bareSession = await bareTab.page.createCDPSession();
-  await bareSession.send('Emulation.setCPUThrottlingRate', { rate: 6 });
-  const [pageInTurn, bareInTurn] = await inTurn([tab, bareTab]);
+  const bareTabs = [];
+  for (const shown of [false, true]) {
+    const bareTab = await newTab(chromium.browser, bare, { beforeLoad: instrument });
+    if (shown) await bareTab.page.evaluateOnNewDocument(() => { window.bareShown = true; });
+    await bareTab.open();
+    await settle(bareTab.page);
+    const bareSession = await bareTab.page.createCDPSession();
+    await bareSession.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+    bareTabs.push(bareTab);
+  }
+  const [pageInTurn, bareInTurn, bareShownInTurn] = await inTurn([tab, ...bareTabs]);
   await tab.page.bringToFront();
   // The same with the views that follow every frame on: the labels over
   // the picture and the sound of the reflectance (a click on each switch,
@@ -162,7 +170,8 @@ try {
   console.log(JSON.stringify({
     bytes: fs.statSync(page).size, first_frame_ms: first, first_frame_6x_ms: slowFirst, loads,
     frame_us: times.frame * 1000, key_to_frame_ms: times.key, key_to_frame_6x_ms: slowTimes.key,
-    page_in_turn_6x_ms: pageInTurn, bare_in_turn_6x_ms: bareInTurn, key_to_frame_views_6x_ms: viewsTimes.key, frames: redraws,
+    page_in_turn_6x_ms: pageInTurn, bare_in_turn_6x_ms: bareInTurn,
+    bare_shown_in_turn_6x_ms: bareShownInTurn, key_to_frame_views_6x_ms: viewsTimes.key, frames: redraws,
   }));
 } finally {
   await chromium.close();
