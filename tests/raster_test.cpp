@@ -571,12 +571,8 @@ std::vector<NativeFrame> native_frames() {
     return out;
 }
 
-// The program's start, its keys, and the frame GLUT would then ask for.
-void program_frame_after(const std::string &keys) {
-    fresh();
-    shell::start_state();
-    shell::init();
-    shell::resize(web::frame_width, web::frame_height);
+// The program's keys, one byte a key: + - 1 2, R and L for the arrows.
+void press(const std::string &keys) {
     for (char k : keys) {
         if (k == 'R' || k == 'L') {
             shell::specialkey(k == 'R' ? GLUT_KEY_RIGHT : GLUT_KEY_LEFT, 0, 0);
@@ -584,6 +580,15 @@ void program_frame_after(const std::string &keys) {
             shell::keyboard(static_cast<unsigned char>(k), 0, 0);
         }
     }
+}
+
+// The program's start, its keys, and the frame GLUT would then ask for.
+void program_frame_after(const std::string &keys) {
+    fresh();
+    shell::start_state();
+    shell::init();
+    shell::resize(web::frame_width, web::frame_height);
+    press(keys);
     scene::display();
 }
 
@@ -615,13 +620,7 @@ TEST(RasterProgram, FramesDrawnOneAfterAnotherAreThoseDrawnAfresh) {
     program_frame_after("");
     std::string keys;
     for (const std::string &step : steps) {
-        for (char k : step) {
-            if (k == 'R' || k == 'L') {
-                shell::specialkey(k == 'R' ? GLUT_KEY_RIGHT : GLUT_KEY_LEFT, 0, 0);
-            } else {
-                shell::keyboard(static_cast<unsigned char>(k), 0, 0);
-            }
-        }
+        press(step);
         scene::display();
         drawn.emplace_back(web::frame(), web::frame() + bytes);
     }
@@ -648,11 +647,7 @@ TEST(RasterProgram, EachFrameNamesTheBandsItChanged) {
     for (const char *key : {"+", "R", "1"}) {
         SCOPED_TRACE(key);
         std::vector<unsigned char> before(web::frame(), web::frame() + bytes);
-        if (key[0] == 'R') {
-            shell::specialkey(GLUT_KEY_RIGHT, 0, 0);
-        } else {
-            shell::keyboard(static_cast<unsigned char>(key[0]), 0, 0);
-        }
+        press(key);
         scene::display();
         const web::Band *bands = web::changes();
         std::vector<bool> edges(web::band_count * 4, false);
