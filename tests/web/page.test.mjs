@@ -130,17 +130,22 @@ describe('start', () => {
     await tab.page.close();
   });
 
+  // NOTE: read as the first frame is counted, before the page's own
+  // observer (made after this one) hides the message; a first frame may
+  // come even before DOMContentLoaded.
   it('says it is starting until the first frame', async () => {
     const tab = await newTab(chromium.browser, PAGE, {
       beforeLoad: () => {
-        document.addEventListener('DOMContentLoaded', () => {
+        new MutationObserver((records, observer) => {
+          if (document.getElementById('canvas')?.getAttribute('data-frames') !== '1') return;
+          observer.disconnect();
           const starting = document.getElementById('starting');
-          window.startingAtLoad = !starting.hidden && starting.textContent;
-        });
+          window.startingAtFirstFrame = !starting.hidden && starting.textContent;
+        }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-frames'] });
       },
     });
     await tab.open();
-    const text = await tab.page.evaluate(() => window.startingAtLoad);
+    const text = await tab.page.evaluate(() => window.startingAtFirstFrame);
     assert.match(text, /開始/);
     assert.match(text, /Starting/);
     assert.equal(await shown(tab.page, '#starting'), false);
