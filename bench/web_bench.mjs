@@ -34,36 +34,17 @@
 //
 // Usage: node bench/web_bench.mjs PAGE [LOADS] [FRAMES]
 //
-// Depends on: tests/web/browser.mjs (chromium through puppeteer-core).
+// Depends on: tests/web/browser.mjs (chromium through puppeteer-core),
+// redraws.mjs.
 import fs from 'node:fs';
 import { launch, newTab, settle } from '../tests/web/browser.mjs';
+import { instrument, redraws } from './redraws.mjs';
 
 const page = process.argv[2];
 const loads = Number(process.argv[3] || 15);
-const redraws = Number(process.argv[4] || 300);
+const frameCount = Number(process.argv[4] || 300);
 const bare = new URL('bare_page.html', import.meta.url).pathname;
 const BARE_ROUNDS = 20;
-
-// Put in the page before its own script: the time of the first frame, and
-// the start and the duration of every animation-frame callback.
-function instrument() {
-  window.benchFirstFrame = null;
-  window.benchCallbacks = [];
-  new MutationObserver(() => {
-    const canvas = document.getElementById('canvas');
-    if (window.benchFirstFrame === null && canvas?.getAttribute('data-frames') === '1') {
-      window.benchFirstFrame = performance.now();
-    }
-  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-frames'] });
-  const request = window.requestAnimationFrame.bind(window);
-  window.benchStarts = [];
-  window.requestAnimationFrame = (callback) => request((time) => {
-    const t0 = performance.now();
-    window.benchStarts.push(t0);
-    callback(time);
-    window.benchCallbacks.push(performance.now() - t0);
-  });
-}
 
 // The middle value (or the mean of the two middle values).
 function median(values) {
@@ -84,43 +65,9 @@ async function firstFrame(tab) {
   return median(firsts);
 }
 
-// n redraws asked for by keys: each frame's callback, and the key's
-// handling with the frame's work, in milliseconds.
-function redrawsOf(tab, n) {
-  return tab.page.evaluate(async (redraws) => {
-    const canvas = document.getElementById('canvas');
-    const frames = [];
-    const keys = [];
-    for (let i = 0; i < redraws; i++) {
-      const before = Number(canvas.getAttribute('data-frames'));
-      const key = i % 2 ? '-' : '+';
-      window.benchCallbacks = [];
-      window.benchStarts = [];
-      const t0 = performance.now();
-      window.dispatchEvent(new KeyboardEvent('keydown', { key }));
-      const handled = performance.now() - t0;
-      // Asked for after the key, this callback runs after the page's own
-      // callbacks of the frame and the microtasks that follow each (the
-      // page's followers): when it starts, the page's work is done.
-      let end = 0;
-      await new Promise((done) => requestAnimationFrame(() => {
-        end = performance.now();
-        done();
-      }));
-      if (Number(canvas.getAttribute('data-frames')) !== before + 1) {
-        throw new Error('a key did not make exactly one frame');
-      }
-      // The program's callback was asked for first, so it ran first.
-      frames.push(window.benchCallbacks[0]);
-      keys.push(handled + (end - window.benchStarts[0]));
-    }
-    return { frames, keys };
-  }, n);
-}
-
-// The medians of redrawsOf(tab, redraws).
+// The medians of redraws(tab, frameCount).
 async function redrawTimes(tab) {
-  const { frames, keys } = await redrawsOf(tab, redraws);
+  const { frames, keys } = await redraws(tab, frameCount);
   return { frame: median(frames), key: median(keys) };
 }
 
@@ -131,7 +78,7 @@ async function inTurn(tabs) {
   for (let round = 0; round < BARE_ROUNDS; round++) {
     for (let i = 0; i < tabs.length; i++) {
       await tabs[i].page.bringToFront();
-      keys[i].push(...(await redrawsOf(tabs[i], 30)).keys);
+      keys[i].push(...(await redraws(tabs[i], 30)).keys);
     }
   }
   return keys.map(median);
@@ -171,7 +118,7 @@ try {
     bytes: fs.statSync(page).size, first_frame_ms: first, first_frame_6x_ms: slowFirst, loads,
     frame_us: times.frame * 1000, key_to_frame_ms: times.key, key_to_frame_6x_ms: slowTimes.key,
     page_in_turn_6x_ms: pageInTurn, bare_in_turn_6x_ms: bareInTurn,
-    bare_shown_in_turn_6x_ms: bareShownInTurn, key_to_frame_views_6x_ms: viewsTimes.key, frames: redraws,
+    bare_shown_in_turn_6x_ms: bareShownInTurn, key_to_frame_views_6x_ms: viewsTimes.key, frames: frameCount,
   }));
 } finally {
   await chromium.close();

@@ -14,58 +14,15 @@
 //
 // Usage: node bench/web_pages.mjs PAGE PAGE... [--rounds ROUNDS]
 //
-// Depends on: tests/web/browser.mjs (chromium through puppeteer-core).
+// Depends on: tests/web/browser.mjs (chromium through puppeteer-core),
+// redraws.mjs.
 import { launch, newTab, settle } from '../tests/web/browser.mjs';
+import { instrument, redraws } from './redraws.mjs';
 
 const args = process.argv.slice(2);
 const at = args.indexOf('--rounds');
 const rounds = at >= 0 ? Number(args.splice(at, 2)[1]) : 20;
 const pages = args;
-
-// Put in the page before its own script: the start and the duration of
-// every animation-frame callback.
-function instrument() {
-  window.benchCallbacks = [];
-  const request = window.requestAnimationFrame.bind(window);
-  window.benchStarts = [];
-  window.requestAnimationFrame = (callback) => request((time) => {
-    const t0 = performance.now();
-    window.benchStarts.push(t0);
-    callback(time);
-    window.benchCallbacks.push(performance.now() - t0);
-  });
-}
-
-// n redraws asked for by keys ("+" and "-" in turn): each frame's callback,
-// the frame's work, and the key's handling with the frame's work, in
-// milliseconds.
-function redraws(tab, n) {
-  return tab.page.evaluate(async (n) => {
-    const frames = [];
-    const works = [];
-    const keys = [];
-    for (let i = 0; i < n; i++) {
-      window.benchCallbacks = [];
-      window.benchStarts = [];
-      const t0 = performance.now();
-      window.dispatchEvent(new KeyboardEvent('keydown', { key: i % 2 ? '-' : '+' }));
-      const handled = performance.now() - t0;
-      // Asked for after the key, this callback runs after the page's own
-      // callbacks of the frame and the microtasks that follow each (the
-      // page's followers): when it starts, the page's work is done.
-      let end = 0;
-      await new Promise((done) => requestAnimationFrame(() => {
-        end = performance.now();
-        done();
-      }));
-      // The page's callback was asked for first, so it ran first.
-      frames.push(window.benchCallbacks[0]);
-      works.push(end - window.benchStarts[0]);
-      keys.push(handled + (end - window.benchStarts[0]));
-    }
-    return { frames, works, keys };
-  }, n);
-}
 
 // The mean of a list.
 const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;

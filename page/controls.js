@@ -193,12 +193,9 @@ Object.keys(settings).forEach(function (name) {
     });
 });
 
-// The material buttons set n to their data-n; whether each is shown
-// pressed ("true" or "false", "" before the first frame).
+// The material buttons set n to their data-n.
 var materials = document.querySelectorAll("button[data-n]");
-var materialPressed = [];
 for (var m = 0; m < materials.length; m++) {
-    materialPressed.push("");
     materials[m].addEventListener("click", function (e) {
         reach("n", Number(e.currentTarget.getAttribute("data-n")));
     });
@@ -277,8 +274,7 @@ follow(function (s) {
     materialShown = s.n;
     for (var i = 0; i < materials.length; i++) {
         var pressed = materials[i].getAttribute("data-n") === s.n ? "true" : "false";
-        if (materialPressed[i] !== pressed) {
-            materialPressed[i] = pressed;
+        if (materials[i].getAttribute("aria-pressed") !== pressed) {
             materials[i].setAttribute("aria-pressed", pressed);
         }
     }

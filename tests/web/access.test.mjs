@@ -20,7 +20,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
 import { BUTTON_KEYS, buttonCentre, newTab, sendActions, settle } from './browser.mjs';
-import { PAGE, chromium } from './suite.mjs';
+import { PAGE, chromium, keepProgram } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -43,24 +43,10 @@ const KEY_NAMES = {
 };
 
 
-// Put in the page before its own script: keeps the program the page starts
-// (window.testProgram, to read the bridge as the page does), the time of
-// the last key (typed, or an on-screen key pressed or let go), and every
+// Put in the page before its own script, after keepProgram: the time of the
+// last key (typed, or an on-screen key pressed or let go), and every
 // announcement: each change of the readout's live region, as {time, text}.
-// NOTE: the program's script defines its factory with `var Refraction`,
-// which assigns through this accessor.
 function recorders() {
-  let factory;
-  Object.defineProperty(window, 'Refraction', {
-    configurable: true,
-    get: () => factory,
-    set: (f) => {
-      factory = (config) => {
-        window.testProgram = config;
-        return f(config);
-      };
-    },
-  });
   window.lastKey = 0;
   for (const type of ['keydown', 'pointerdown', 'pointerup']) {
     window.addEventListener(type, () => {
@@ -82,7 +68,7 @@ function recorders() {
 // Opens the page at a size and waits for its first frame.
 async function opened(size = 'desktop') {
   const tab = await newTab(chromium.browser, PAGE,
-    { touch: !!SIZES[size].hasTouch, beforeLoad: recorders });
+    { touch: !!SIZES[size].hasTouch, beforeLoad: [keepProgram, recorders] });
   await tab.page.setViewport(SIZES[size]);
   await tab.open();
   return tab;

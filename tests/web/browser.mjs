@@ -86,7 +86,8 @@ export function pageUrl(file) {
 // data: addresses, which carry their content in themselves; the program's
 // script reads its inlined WebAssembly from one). Addresses are kept to
 // their first 100 characters. touch: the tab takes touch input; beforeLoad:
-// a function run in the page before its own script. Call open() to load it.
+// a function run in the page before its own script, or a list of them, run
+// in order. Call open() to load it.
 export async function newTab(browser, file, { touch = false, beforeLoad = null } = {}) {
   const url = pageUrl(file);
   const page = await browser.newPage();
@@ -106,7 +107,9 @@ export async function newTab(browser, file, { touch = false, beforeLoad = null }
       req.abort('blockedbyclient');
     }
   });
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  for (const script of [beforeLoad].flat()) {
+    if (script) await page.evaluateOnNewDocument(script);
+  }
   tab.open = async () => {
     await page.goto(url, { waitUntil: 'load' });
     await waitFrames(page, 1);
@@ -186,6 +189,17 @@ export async function frameHash(page) {
 // Presses each key in turn (puppeteer key names).
 export async function pressKeys(page, keys) {
   for (const key of keys) await page.keyboard.press(key);
+}
+
+// Types keys, each [key, times], through the page's own keyboard handler,
+// all in one go, and waits for their frame.
+export async function typeKeys(page, keys) {
+  await page.evaluate((keys) => {
+    for (const [key, times] of keys) {
+      for (let i = 0; i < times; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+    }
+  }, keys);
+  await settle(page);
 }
 
 // The keys sendActions() can send, as the DOM reports them: key value, its

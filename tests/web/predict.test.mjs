@@ -15,7 +15,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
-import { keysTo, newTab, settle, waitFrames } from './browser.mjs';
+import { keysTo, newTab, settle, typeKeys, waitFrames } from './browser.mjs';
 import { PAGE, chromium, closeClean, opened } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -30,16 +30,6 @@ async function openAt(fragment, beforeLoad = null) {
   return tab;
 }
 
-// Types keys, each [key, times], through the page's keyboard handler, and
-// waits for their frame.
-async function typeKeys(page, keys) {
-  await page.evaluate((keys) => {
-    for (const [key, times] of keys) {
-      for (let i = 0; i < times; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key }));
-    }
-  }, keys);
-  await settle(page);
-}
 
 // Every name and value in the accessibility tree, as one text.
 async function axText(page) {

@@ -20,29 +20,15 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { buttonCentre, frames, newTab, sendActions, settle, waitFrames } from './browser.mjs';
-import { PAGE, chromium, closeClean } from './suite.mjs';
+import { PAGE, chromium, closeClean, keepProgram } from './suite.mjs';
 
-// Put in the page before its own script: keeps the program the page starts
-// (window.testProgram), the bridge's state at each frame put on the canvas
-// (window.frameStates[k - 1] for data-frames k: read as the program counts
-// the frame it has just put on the canvas, so it is the state the frame was
-// drawn from), and
-// every text the readout on the screen has shown, with the frame then on
-// the canvas (window.shownTexts).
-// NOTE: the program's script defines its factory with `var Refraction`,
-// which assigns through this accessor.
+// Put in the page before its own script, after keepProgram: the bridge's
+// state at each frame put on the canvas (window.frameStates[k - 1] for
+// data-frames k: read as the program counts the frame it has just put on
+// the canvas, so it is the state the frame was drawn from), and every text
+// the readout on the screen has shown, with the frame then on the canvas
+// (window.shownTexts).
 function recorders() {
-  let factory;
-  Object.defineProperty(window, 'Refraction', {
-    configurable: true,
-    get: () => factory,
-    set: (f) => {
-      factory = (config) => {
-        window.testProgram = config;
-        return f(config);
-      };
-    },
-  });
   window.frameStates = [];
   const set = Element.prototype.setAttribute;
   Element.prototype.setAttribute = function (name, value) {
@@ -70,7 +56,8 @@ const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, h
 // Opens the page, with a fragment, at a window size, with the recorders,
 // and waits for its first frame.
 async function openAt(fragment = '', size = DESKTOP) {
-  const tab = await newTab(chromium.browser, PAGE, { touch: !!size.hasTouch, beforeLoad: recorders });
+  const tab = await newTab(chromium.browser, PAGE,
+    { touch: !!size.hasTouch, beforeLoad: [keepProgram, recorders] });
   await tab.page.setViewport(size);
   await tab.page.goto(tab.url + fragment, { waitUntil: 'load' });
   await waitFrames(tab.page, 1);

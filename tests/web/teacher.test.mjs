@@ -19,24 +19,13 @@ import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
 import {
   WIDTH, frameHash, frames, keysTo, messages, newTab, pageUrl, pressKeys, readFrame, settle,
-  shown, tap, waitFrames,
+  shown, tap, typeKeys, waitFrames,
 } from './browser.mjs';
 import { decodePng } from './png.mjs';
 import { PAGE, chromium, closeClean, opened } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-
-// Types keys, each [key, times], through the page's own keyboard handler,
-// all in one go, and waits for their frame.
-async function typeKeys(page, keys) {
-  await page.evaluate((keys) => {
-    for (const [key, times] of keys) {
-      for (let i = 0; i < times; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key }));
-    }
-  }, keys);
-  await settle(page);
-}
 
 // The frame hash the keys leave from the start state, in a tab of its own.
 const keyHashes = new Map();

@@ -16,22 +16,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
-import { newTab, readFrame, settle, waitFrames } from './browser.mjs';
+import { newTab, readFrame, settle, typeKeys, waitFrames } from './browser.mjs';
 import { decodePng } from './png.mjs';
 import { PAGE, chromium, closeClean, opened } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// Types keys, each [key, times], through the page's own keyboard handler,
-// all in one go, and waits for their frame.
-async function typeKeys(page, keys) {
-  await page.evaluate((keys) => {
-    for (const [key, times] of keys) {
-      for (let i = 0; i < times; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key }));
-    }
-  }, keys);
-  await settle(page);
-}
 
 // Opens the page at a fragment (a link), with a window size.
 async function openedAt(fragment, size = { width: 1024, height: 900 }, beforeLoad = null) {
