@@ -18,7 +18,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) $(TABLE_PACKAGES) libgtest-dev xvfb xauth xdoto
                  chromium firefox-esr webkit2gtk-driver dbus-daemon nodejs ca-certificates locales
 PACKAGE_PACKAGES := dpkg-dev file
 FRESH_PACKAGES := mmdebstrap git debian-archive-keyring
-WEB_PACKAGES := cmake make python3 emscripten
+WEB_PACKAGES := cmake make python3 emscripten esbuild
 
 .PHONY: all build run test bench package fuzz fuzz-build tables screenshot run-packages test-packages table-packages clean
 

@@ -7,55 +7,60 @@
 // Every number is the program's: its optics through the bridge (optics(),
 // page_angles), in the panel's formats; the script only places them.
 //
-// Its words are the page language's (lang.js).
+// Its words are the page language's (lang.js), its numbers in the
+// language's form (numbers.js).
 //
-// Depends on: lang.js (text, number, put, language, onLanguage), page.js
-// (program, optics, state), controls.js (follow).
+// State owned here: the curves last made and the plot's measures.
+import { language, onLanguage, put, text } from "./lang.js";
+import { writeNumber } from "./numbers.js";
+import { angles, limits, onShown, optics, state } from "./program.js";
+import { addSvg } from "./svg.js";
 
-var curvesButton = document.getElementById("curves-button");
-var curvesPanel = document.getElementById("curves");
-var curvesPlot = document.getElementById("curves-plot");
-var curvesRows = document.getElementById("curves-table").tBodies[0];
-var curvesFor = document.getElementById("curves-for");
+export const curvesButton = document.getElementById("curves-button");
+export const curvesPanel = document.getElementById("curves");
+const curvesPlot = document.getElementById("curves-plot");
+const curvesRows = document.getElementById("curves-table").tBodies[0];
+const curvesFor = document.getElementById("curves-for");
 
 // The plot area inside the SVG's view box: 0 to 90 degrees across, 0 to
 // 100 % up. fitPlot() sets it to the room the plot has, a unit a CSS pixel,
 // with the text in the page's own size (plotFont, in units) and the marked
 // angles' names on rows of rowHeight, in two lines each where one is too
 // narrow (twoLines).
-var plotWidth = 480;
-var plotLeft = 56;
-var plotRight = 466;
-var plotTop = 62;
-var plotBottom = 262;
-var plotFont = 16;
-var rowHeight = 20;
-var twoLines = false;
+let plotWidth = 480;
+let plotLeft = 56;
+let plotRight = 466;
+let plotTop = 62;
+let plotBottom = 262;
+let plotFont = 16;
+let rowHeight = 20;
+let twoLines = false;
 
-// The angles the curves are made of: the keys' range in the keys' step.
-var curveFirst = 0.1;
-var curveLast = 89.9;
-var curveStep = 0.1;
+// The angles the curves are made of: the keys' range in the keys' step
+// (page_limits), as a list of printed angles.
+export function keyAngles() {
+    const limit = limits().angle;
+    const scale = 10 ** limit.decimals;
+    const first = Math.round(Number(limit.min) * scale);
+    const last = Math.round(Number(limit.max) * scale);
+    const step = Math.round(Number(limit.step) * scale);
+    const list = [];
+    for (let i = first; i <= last; i += step) {
+        list.push(i / scale);
+    }
+    return list;
+}
 
 // The lines of the plot: colour and dashes, so that they differ in both.
-var lineStyles = {
-    rs: { stroke: "#ff8a65", dash: "none", width: 2 },
-    rp: { stroke: "#64b5f6", dash: "8 4", width: 2 },
+const lineStyles = {
+    perpendicular: { stroke: "#ff8a65", dash: "none", width: 2 },
+    parallel: { stroke: "#64b5f6", dash: "8 4", width: 2 },
     mean: { stroke: "#e0e0e0", dash: "2 3", width: 1.5 }
 };
 
 // The curves last drawn and the setting they were made for.
-var curvesMadeFor = "";
-var curvePoints = null;
-
-// Brewster's and the critical angle of a setting, from the bridge (see
-// page/page.h); null when the program is not running.
-function specialAngles(n, mode) {
-    if (program === null) {
-        return null;
-    }
-    return JSON.parse(program.ccall("page_angles", "string", ["number", "number"], [n, mode]));
-}
+let curvesMadeFor = "";
+let curvePoints = null;
 
 // Fits the plot to the room it has: the view box as wide as the plot is in
 // CSS pixels (rounded down, so that its text is never drawn smaller than
@@ -70,7 +75,7 @@ function fitPlot() {
     plotLeft = Math.round(3.6 * plotFont);
     plotRight = plotWidth - Math.round(1.2 * plotFont);
     plotTop = (twoLines ? 6 : 3) * rowHeight + Math.round(0.6 * plotFont);
-    var high = Math.min((plotRight - plotLeft) * 0.55, window.innerHeight * 0.6);
+    const high = Math.min((plotRight - plotLeft) * 0.55, window.innerHeight * 0.6);
     plotBottom = plotTop + Math.round(Math.max(high, 12 * plotFont));
 }
 
@@ -84,24 +89,11 @@ function plotY(r) {
     return plotBottom - (plotBottom - plotTop) * r;
 }
 
-// Adds an SVG element with the given attributes (and text) to parent.
-function addSvg(parent, tag, attributes, text) {
-    var e = document.createElementNS("http://www.w3.org/2000/svg", tag);
-    for (var name in attributes) {
-        e.setAttribute(name, attributes[name]);
-    }
-    if (text !== undefined) {
-        e.textContent = text;
-    }
-    parent.appendChild(e);
-    return e;
-}
-
 // Adds a text of the page's language; in Japanese the English text after
 // it, marked as English, unless english is null.
 function addLabel(parent, attributes, shown, english) {
-    var label = addSvg(parent, "text", attributes, shown);
-    if (language === "ja" && english !== null) {
+    const label = addSvg(parent, "text", attributes, shown);
+    if (language() === "ja" && english !== null) {
         addSvg(label, "tspan", { "class": "en", lang: "en" }, " " + english);
     }
     return label;
@@ -117,21 +109,20 @@ function termLabel(form, term, angle, lang) {
 // The three curves of a setting as SVG point lists, from the program's
 // optics at every angle the keys reach. The mean is that of the two
 // reflectances, the share of unpolarised light the diagram shows reflected.
-function makeCurves(en, mode) {
-    var points = { rs: [], rp: [], mean: [] };
-    var steps = Math.round((curveLast - curveFirst) / curveStep);
-    for (var i = 0; i <= steps; i++) {
-        var angle = curveFirst + i * curveStep;
-        var o = optics(en, angle, mode);
+function makeCurves(n, mode) {
+    const points = { perpendicular: [], parallel: [], mean: [] };
+    for (const angle of keyAngles()) {
+        const o = optics(n, angle, mode);
         if (o === null) {
             continue;
         }
-        var x = plotX(angle).toFixed(2) + ",";
-        points.rs.push(x + plotY(o.values.Rs).toFixed(2));
-        points.rp.push(x + plotY(o.values.Rp).toFixed(2));
-        points.mean.push(x + plotY(o.values.R).toFixed(2));
+        const x = plotX(angle).toFixed(2) + ",";
+        for (const line in points) {
+            points[line].push(x + plotY(o.exact[line]).toFixed(2));
+        }
     }
-    return { rs: points.rs.join(" "), rp: points.rp.join(" "), mean: points.mean.join(" ") };
+    return { perpendicular: points.perpendicular.join(" "), parallel: points.parallel.join(" "),
+             mean: points.mean.join(" ") };
 }
 
 // A marked angle: a vertical line through the plot and its name (a term)
@@ -139,24 +130,24 @@ function makeCurves(en, mode) {
 // in Japanese its English on a line of its own where the plot is narrow;
 // the name is kept inside the plot's width.
 function markAngle(angle, stroke, dash, row, term, printed) {
-    var x = plotX(angle);
-    var lines = twoLines ? 2 : 1;
-    var y = rowHeight * (1 + row * lines);
+    const x = plotX(angle);
+    const lines = twoLines ? 2 : 1;
+    const y = rowHeight * (1 + row * lines);
     addSvg(curvesPlot, "line", { x1: x, y1: y + rowHeight * (lines - 1) + 4, x2: x,
                                  y2: plotBottom, stroke: stroke, "stroke-width": 1.5,
                                  "stroke-dasharray": dash });
-    var left = x < (plotLeft + plotRight) / 2;
-    var label = addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y,
+    const left = x < (plotLeft + plotRight) / 2;
+    const label = addLabel(curvesPlot, { x: left ? x + 4 : x - 4, y: y,
                                        "text-anchor": left ? "start" : "end", fill: stroke },
                          termLabel("plot.mark", term, printed), text(term, null, "en"));
     // NOTE: only Japanese has a second line, its English (the tspan).
-    var second = label.lastChild.nodeType === 1;
+    const second = label.lastChild.nodeType === 1;
     if (twoLines && second) {
         label.lastChild.setAttribute("x", left ? x + 4 : x - 4);
         label.lastChild.setAttribute("dy", rowHeight);
     }
-    var width = label.getBBox().width;
-    var at = left ? Math.min(x + 4, plotWidth - width - 2) : Math.max(x - 4, width + 2);
+    const width = label.getBBox().width;
+    const at = left ? Math.min(x + 4, plotWidth - width - 2) : Math.max(x - 4, width + 2);
     label.setAttribute("x", at);
     if (twoLines && second) {
         label.lastChild.setAttribute("x", at);
@@ -178,10 +169,10 @@ function totalFrom(special, lang) {
 // A label in the total reflection range, which starts at x from, on a plate
 // of the range's colour, kept inside the plot.
 function bandLabel(from, y, japanese, english) {
-    var label = addLabel(curvesPlot, { x: (from + plotRight) / 2, y: y, "text-anchor": "middle",
+    const label = addLabel(curvesPlot, { x: (from + plotRight) / 2, y: y, "text-anchor": "middle",
                                        fill: "#f0d060" }, japanese, english);
-    var box = label.getBBox();
-    var shift = Math.min(0, plotRight - 2 - (box.x + box.width));
+    const box = label.getBBox();
+    const shift = Math.min(0, plotRight - 2 - (box.x + box.width));
     label.setAttribute("x", (from + plotRight) / 2 + shift);
     curvesPlot.insertBefore(addSvg(curvesPlot, "rect", {
         x: box.x + shift - 3, y: box.y - 1, width: box.width + 6, height: box.height + 2,
@@ -192,53 +183,53 @@ function bandLabel(from, y, japanese, english) {
 // range, the three curves, the marked angles and the legend.
 function drawPlot(s) {
     fitPlot();
-    var made = s.values.en + " " + s.mode + " " + plotWidth + " " + plotTop + " " + plotBottom;
+    const made = s.exact.n + " " + s.mode + " " + plotWidth + " " + plotTop + " " + plotBottom;
     if (made !== curvesMadeFor) {
-        curvePoints = makeCurves(s.values.en, s.mode);
+        curvePoints = makeCurves(s.exact.n, s.mode);
         curvesMadeFor = made;
     }
-    var special = specialAngles(s.values.en, s.mode);
+    const special = angles(s.exact.n, s.mode);
     while (curvesPlot.firstChild) {
         curvesPlot.removeChild(curvesPlot.firstChild);
     }
+    const from = special.critical === null ? 0 : plotX(special.critical_exact);
     if (special.critical !== null) {
-        var from = plotX(special.critical_value);
         addSvg(curvesPlot, "rect", { x: from, y: plotTop, width: plotRight - from,
                                      height: plotBottom - plotTop, fill: "#2a2810" });
     }
-    var a, r;
+    let a, r;
     for (a = 0; a <= 90; a += 10) {
         addSvg(curvesPlot, "line", { x1: plotX(a), y1: plotTop, x2: plotX(a), y2: plotBottom,
                                      stroke: a === 0 ? "#999" : "#333" });
         addSvg(curvesPlot, "text", { x: plotX(a), y: plotBottom + Math.round(1.2 * plotFont),
-                                     "text-anchor": "middle" }, number(String(a)));
+                                     "text-anchor": "middle" }, writeNumber(a, language()));
     }
     for (r = 0; r <= 100; r += 20) {
         addSvg(curvesPlot, "line", { x1: plotLeft, y1: plotY(r / 100), x2: plotRight,
                                      y2: plotY(r / 100), stroke: r === 0 ? "#999" : "#333" });
         addSvg(curvesPlot, "text", { x: plotLeft - Math.round(0.3 * plotFont),
                                      y: plotY(r / 100) + Math.round(0.35 * plotFont),
-                                     "text-anchor": "end" }, number(String(r)));
+                                     "text-anchor": "end" }, writeNumber(r, language()));
     }
     // NOTE: the total reflection labels come after the grid, on a plate of
     // the range's colour, so that no grid line runs through their text.
     if (special.critical !== null) {
         bandLabel(from, plotTop + 2.5 * plotFont, text("term.total"),
                   text("term.total", null, "en"));
-        var shownFrom = totalFrom(special);
+        const shownFrom = totalFrom(special);
         if (shownFrom !== null) {
             bandLabel(from, plotTop + 4 * plotFont, shownFrom, totalFrom(special, "en"));
         }
     }
-    var axisX = (plotLeft + plotRight) / 2;
-    var axis = addLabel(curvesPlot, { x: axisX,
+    const axisX = (plotLeft + plotRight) / 2;
+    const axis = addLabel(curvesPlot, { x: axisX,
                                       y: plotBottom + Math.round(2.5 * plotFont),
                                       "text-anchor": "middle" },
                         termLabel("plot.degrees", "term.angle"), text("term.angle", null, "en"));
     // In Japanese the axis's English takes a line of its own where the two,
     // centred under the plot, would pass the edge, and the legend goes a
     // line down.
-    var axisLines = 1;
+    let axisLines = 1;
     if (axis.lastChild.nodeType === 1 &&
         axis.getBBox().width > 2 * Math.min(axisX, plotWidth - axisX) - 4) {
         axis.lastChild.setAttribute("x", axisX);
@@ -249,19 +240,19 @@ function drawPlot(s) {
                            transform: "translate(" + Math.round(1.1 * plotFont) + " " +
                                       (plotTop + plotBottom) / 2 + ") rotate(-90)" },
              termLabel("plot.percent", "term.reflectance"), text("term.reflectance", null, "en"));
-    var names = { rs: [text("plot.rs"), null], rp: [text("plot.rp"), null],
+    const names = { perpendicular: [text("plot.rs"), null], parallel: [text("plot.rp"), null],
                   mean: [text("term.mean"), text("term.mean", null, "en")] };
-    var legendX = plotLeft;
-    var legendY = plotBottom + Math.round(3.9 * plotFont) + (axisLines - 1) * rowHeight;
-    for (var line in lineStyles) {
-        var style = lineStyles[line];
+    let legendX = plotLeft;
+    let legendY = plotBottom + Math.round(3.9 * plotFont) + (axisLines - 1) * rowHeight;
+    for (const line in lineStyles) {
+        const style = lineStyles[line];
         addSvg(curvesPlot, "polyline", { points: curvePoints[line], fill: "none",
                                          stroke: style.stroke, "stroke-width": style.width,
                                          "stroke-dasharray": style.dash,
                                          "stroke-linejoin": "round" });
-        var key = addLabel(curvesPlot, { x: legendX + 34, y: legendY }, names[line][0],
+        const key = addLabel(curvesPlot, { x: legendX + 34, y: legendY }, names[line][0],
                            names[line][1]);
-        var keyWidth = 34 + key.getBBox().width;
+        const keyWidth = 34 + key.getBBox().width;
         // An entry that would pass the plot's right edge starts a new row.
         if (legendX > plotLeft && legendX + keyWidth > plotWidth) {
             legendX = plotLeft;
@@ -278,12 +269,12 @@ function drawPlot(s) {
     }
     curvesPlot.setAttribute("viewBox", "0 0 " + plotWidth + " " +
                             Math.round(legendY + 0.6 * plotFont));
-    markAngle(s.values.th, "#ff5252", "none", 0, "term.angle", s.angle);
+    markAngle(s.exact.angle, "#ff5252", "none", 0, "term.angle", s.angle);
     if (special.brewster !== null) {
-        markAngle(special.brewster_value, "#81c784", "6 3", 1, "term.brewster", special.brewster);
+        markAngle(special.brewster_exact, "#81c784", "6 3", 1, "term.brewster", special.brewster);
     }
     if (special.critical !== null) {
-        markAngle(special.critical_value, "#f0d060", "2 2", 2, "term.critical", special.critical);
+        markAngle(special.critical_exact, "#f0d060", "2 2", 2, "term.critical", special.critical);
     }
 }
 
@@ -291,14 +282,14 @@ function drawPlot(s) {
 // prints them; the current angle's row is marked, and in total reflection,
 // where there is no refracted ray, the refraction angle's cell says so.
 function addRow(o, current) {
-    var row = curvesRows.insertRow(-1);
-    var head = document.createElement("th");
+    const row = curvesRows.insertRow(-1);
+    const head = document.createElement("th");
     head.setAttribute("scope", "row");
-    head.textContent = number(o.angle);
+    head.textContent = writeNumber(o.angle, language());
     row.appendChild(head);
-    var cells = [o.refraction, o.rs, o.rp];
-    for (var i = 0; i < cells.length; i++) {
-        row.insertCell(-1).textContent = number(cells[i]);
+    const cells = [o.refraction, o.perpendicular, o.parallel];
+    for (let i = 0; i < cells.length; i++) {
+        row.insertCell(-1).textContent = writeNumber(cells[i], language());
     }
     if (o.total) {
         put(row.cells[1], "term.total");
@@ -318,10 +309,10 @@ function fillTable(s) {
     while (curvesRows.rows.length > 0) {
         curvesRows.deleteRow(0);
     }
-    var placed = false;
-    for (var a = 5; a <= 85; a += 5) {
-        var o = optics(s.values.en, a, s.mode);
-        if (!placed && s.values.th < a + 0.05) {
+    let placed = false;
+    for (let a = 5; a <= 85; a += 5) {
+        const o = optics(s.exact.n, a, s.mode);
+        if (!placed && s.exact.angle < a + 0.05) {
             addRow(s, true);
             placed = true;
             if (o.angle === s.angle) {
@@ -340,22 +331,20 @@ function drawCurves(s) {
     if (curvesPanel.hidden || s === null) {
         return;
     }
-    var direction = s.mode === 1 ? "term.mode1" : "term.mode2";
+    const direction = s.mode === 1 ? "term.mode1" : "term.mode2";
     put(curvesFor, "curves.for", { n: s.n, direction: text(direction) }, direction);
     drawPlot(s);
     fillTable(s);
 }
 
-follow(drawCurves);
+onShown(drawCurves);
 
 // A new language draws them in its words.
-onLanguage(function () {
-    drawCurves(state());
-});
+onLanguage(() => drawCurves(state()));
 
 // The disclosure button shows and hides the panel.
 curvesButton.addEventListener("click", function () {
-    var open = curvesPanel.hidden;
+    const open = curvesPanel.hidden;
     curvesPanel.hidden = !open;
     curvesButton.setAttribute("aria-expanded", open ? "true" : "false");
     document.body.classList.toggle("curves-open", open);
@@ -368,8 +357,8 @@ window.addEventListener("resize", function () {
     drawCurves(state());
 });
 if (window.matchMedia) {
-    var printing = window.matchMedia("print");
-    var printed = function () {
+    const printing = window.matchMedia("print");
+    const printed = function () {
         drawCurves(state());
     };
     if (printing.addEventListener) {

@@ -1,26 +1,31 @@
 #!/usr/bin/env python3
-# make_page.py: makes the one-file browser page from the page template, the
-# compiled program's script (which carries its WebAssembly inside), the
-# page's own scripts and its language catalogues.
+# make_page.py: makes the one-file browser page from the page's markup and
+# style, the compiled program (its factory script and its WebAssembly), the
+# page's modules and its language catalogues.
 #
-# Usage: make_page.py TEMPLATE PROGRAM OUTPUT FILE...
-# Each FILE is a page script (.js) or a catalogue (LANG.json, its language
-# named by its file name; the menu lists them in the order given).
-# The template's line "<!-- PROGRAM -->" becomes a <script> element holding
-# the program; its line "<!-- PAGE SCRIPT -->" one holding the catalogues
-# (as catalogues, by language, and languages, their order) and then the
-# page's scripts, in the order given, inside one function so that they
-# share their names and leave nothing global. The line "<!-- NOSCRIPT -->"
-# becomes the catalogues' notice.noscript, one paragraph a language, for a
-# browser that runs no script. The page must stay at most 1 MiB, so that it
-# can go anywhere a teacher puts files.
+# Usage: make_page.py ESBUILD TEMPLATE STYLE PROGRAM_JS PROGRAM_WASM ENTRY
+#                     WORK OUTPUT CATALOGUE...
+# The template's line "<!-- STYLE -->" becomes a <style> element holding
+# STYLE; "<!-- PROGRAM -->" a <script> element holding the program's
+# factory; "<!-- PAGE SCRIPT -->" one holding the page's modules, bundled
+# from ENTRY by esbuild. The bundle imports two modules made here, in WORK:
+# "catalogues" (each language's texts by key, and the languages in the
+# order their catalogues' language.order gives, for the menu) and
+# "program-code" (the program's WebAssembly, gzip in base64). The line
+# "<!-- NOSCRIPT -->" becomes the catalogues' notice.noscript, one paragraph
+# a language, for a browser that runs no script. The page must stay at most
+# 1 MiB, so that it can go anywhere a teacher puts files.
 #
-# Depends on: Python 3.
+# Each CATALOGUE is page/lang/LANG.json, its language named by its file name.
+import base64
+import gzip
 import html
 import json
 import os
+import subprocess
 import sys
 
+STYLE = "<!-- STYLE -->"
 PROGRAM = "<!-- PROGRAM -->"
 PAGE_SCRIPT = "<!-- PAGE SCRIPT -->"
 NOSCRIPT = "<!-- NOSCRIPT -->"
@@ -33,15 +38,15 @@ def fail(message):
     sys.exit(1)
 
 
-# A <script> element holding the text, which must be safe inside one.
-def script_element(name, text):
-    # NOTE: inside a <script> element these would end the element early or
-    # change how the browser reads the rest of it.
+# An element holding the text, which must be safe inside one.
+def element(tag, name, text):
+    # NOTE: inside a <script> or <style> element these would end the
+    # element early or change how the browser reads the rest of it.
     lowered = text.lower()
-    for bad in ("</script", "<!--", "<script"):
+    for bad in ("</" + tag, "<!--", "<script"):
         if bad in lowered:
-            fail(name + " contains " + bad + ", which cannot go inside a <script> element")
-    return "<script>\n" + text.rstrip("\n") + "\n</script>"
+            fail(name + " contains " + bad + ", which cannot go inside a <" + tag + "> element")
+    return "<" + tag + ">\n" + text.rstrip("\n") + "\n</" + tag + ">"
 
 
 # The notice for a browser that runs no script: every catalogue's own, each
@@ -54,72 +59,111 @@ def noscript_notice(catalogues):
     return "\n".join(lines)
 
 
-# The script that defines catalogues (each language's texts by key) and
+# The module "catalogues": catalogues (each language's texts by key) and
 # languages (their codes in order). NOTE: the keys are written once, as
 # English has them, and each language's texts in their order (null where a
 # catalogue lacks one, which English then stands in for), to keep the page
 # small.
-def catalogue_script(catalogues):
+def catalogue_module(catalogues):
     keys = list(dict(catalogues)["en"].keys())
     texts = {}
     for code, catalogue in catalogues:
         texts[code] = [catalogue.get(key) for key in keys]
     dump = lambda value: json.dumps(value, ensure_ascii=False, separators=(",", ":"))
-    return ("var catalogues = {};\n"
-            "var languages = " + dump([code for code, c in catalogues]) + ";\n"
-            "(function (keys, texts) {\n"
-            "    languages.forEach(function (code) {\n"
-            "        var catalogue = catalogues[code] = {};\n"
-            "        keys.forEach(function (key, i) {\n"
-            "            if (texts[code][i] !== null) {\n"
-            "                catalogue[key] = texts[code][i];\n"
-            "            }\n"
-            "        });\n"
+    return ("// Made by page/make_page.py from page/lang/*.json.\n"
+            "export const languages = " + dump([code for code, c in catalogues]) + ";\n"
+            "export const catalogues = {};\n"
+            "const keys = " + dump(keys) + ";\n"
+            "const texts = " + dump(texts) + ";\n"
+            "for (const code of languages) {\n"
+            "    const catalogue = catalogues[code] = {};\n"
+            "    keys.forEach((key, i) => {\n"
+            "        if (texts[code][i] !== null) {\n"
+            "            catalogue[key] = texts[code][i];\n"
+            "        }\n"
             "    });\n"
-            "})(" + dump(keys) + ", " + dump(texts) + ");\n")
+            "}\n")
 
 
-# The page: the template with the program, the catalogues and the page's
-# scripts in place of their placeholder lines.
-def make_page(template, program, scripts, catalogues):
-    for placeholder in (PROGRAM, PAGE_SCRIPT, NOSCRIPT):
+# The module "program-code": the program's WebAssembly, gzip in base64.
+# NOTE: the mtime is fixed so that the same program makes the same page.
+def code_module(wasm):
+    packed = gzip.compress(wasm, compresslevel=9, mtime=0)
+    return ("// Made by page/make_page.py: the program's WebAssembly, gzip in base64.\n"
+            "export const code = \"" + base64.b64encode(packed).decode("ascii") + "\";\n")
+
+
+# The catalogues, by language, in the menu's order: by their language.order,
+# then by code.
+def read_catalogues(names):
+    catalogues = []
+    for name in names:
+        code = os.path.basename(name)[:-len(".json")]
+        with open(name, encoding="utf-8") as f:
+            try:
+                catalogue = json.load(f)
+            except ValueError as e:
+                fail(name + " is not a catalogue: " + str(e))
+        try:
+            order = int(catalogue.get("language.order", ""))
+        except ValueError:
+            fail(name + " needs language.order, its place in the menu, as a whole number")
+        catalogues.append((order, code, catalogue))
+    catalogues.sort(key=lambda c: (c[0], c[1]))
+    return [(code, catalogue) for order, code, catalogue in catalogues]
+
+
+# The page's modules bundled from the entry, with the modules made in work.
+def bundle(esbuild, entry, work):
+    env = dict(os.environ, NODE_PATH=work)
+    done = subprocess.run([esbuild, entry, "--bundle", "--format=iife", "--charset=utf8",
+                           "--log-level=warning"], env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        fail("esbuild could not bundle " + entry + ":\n" + done.stderr)
+    if done.stderr.strip():
+        fail("esbuild warned about " + entry + ":\n" + done.stderr)
+    return done.stdout
+
+
+# The page: the template with the style, the program and the page's script
+# in place of their placeholder lines.
+def make_page(template, style, program, script, catalogues):
+    for placeholder in (STYLE, PROGRAM, PAGE_SCRIPT, NOSCRIPT):
         if template.count(placeholder) != 1:
             fail("the template must have the line " + placeholder + " exactly once")
-    page_script = '"use strict";\n(function () {\n' + catalogue_script(catalogues)
-    for name, text in scripts:
-        page_script += "\n" + text.rstrip("\n") + "\n"
-    page_script += "})();\n"
     page = template.replace(NOSCRIPT, noscript_notice(catalogues))
-    page = page.replace(PROGRAM, script_element("the program", program))
-    return page.replace(PAGE_SCRIPT, script_element("the page's scripts", page_script))
+    page = page.replace(STYLE, element("style", "the style", style))
+    page = page.replace(PROGRAM, element("script", "the program", program))
+    return page.replace(PAGE_SCRIPT, element("script", "the page's modules", script))
 
 
 # Reads the inputs, writes the page and checks its size.
 def main():
-    if len(sys.argv) < 5:
-        fail("usage: make_page.py TEMPLATE PROGRAM OUTPUT FILE...")
-    with open(sys.argv[1], encoding="utf-8") as f:
-        template = f.read()
-    with open(sys.argv[2], encoding="utf-8") as f:
-        program = f.read()
-    scripts = []
-    catalogues = []
-    for name in sys.argv[4:]:
-        with open(name, encoding="utf-8") as f:
-            if name.endswith(".json"):
-                code = os.path.basename(name)[:-len(".json")]
-                try:
-                    catalogues.append((code, json.load(f)))
-                except ValueError as e:
-                    fail(name + " is not a catalogue: " + str(e))
-            else:
-                scripts.append((name, f.read()))
+    if len(sys.argv) < 10:
+        fail("usage: make_page.py ESBUILD TEMPLATE STYLE PROGRAM_JS PROGRAM_WASM ENTRY WORK "
+             "OUTPUT CATALOGUE...")
+    esbuild, template, style, program_js, program_wasm, entry, work, output = sys.argv[1:9]
+    catalogues = read_catalogues(sys.argv[9:])
     if "en" not in dict(catalogues):
         fail("the English catalogue (en.json) is needed: it stands in for a missing text")
-    page = make_page(template, program, scripts, catalogues).encode("utf-8")
+    os.makedirs(work, exist_ok=True)
+    with open(os.path.join(work, "catalogues.js"), "w", encoding="utf-8") as f:
+        f.write(catalogue_module(catalogues))
+    with open(program_wasm, "rb") as f:
+        wasm = f.read()
+    with open(os.path.join(work, "program-code.js"), "w", encoding="ascii") as f:
+        f.write(code_module(wasm))
+    script = bundle(esbuild, entry, work)
+    with open(template, encoding="utf-8") as f:
+        template_text = f.read()
+    with open(style, encoding="utf-8") as f:
+        style_text = f.read()
+    with open(program_js, encoding="utf-8") as f:
+        program_text = f.read()
+    page = make_page(template_text, style_text, program_text, script, catalogues).encode("utf-8")
     if len(page) > MAX_BYTES:
         fail("the page is %d bytes, more than %d" % (len(page), MAX_BYTES))
-    with open(sys.argv[3], "wb") as f:
+    with open(output, "wb") as f:
         f.write(page)
 
 

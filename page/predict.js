@@ -6,51 +6,33 @@
 // prediction was, and the next change of the settings hides them again.
 //
 // The difference is the program's printed refraction angle (state(): the
-// panel's digits) less the prediction; nothing here computes any optics.
+// panel's digits) less the prediction, read as a student of the page's
+// language types it (numbers.js); nothing here computes any optics.
 //
-// Depends on: page.js (state), controls.js (canvas, follow), curves.js
-// (curvesButton, curvesPanel), link.js (writeFragment).
+// State owned here: none beyond the elements' own.
+import { curvesButton, curvesPanel } from "./curves.js";
+import { language } from "./lang.js";
+import { showMessage } from "./messages.js";
+import { readNumber, writeNumber } from "./numbers.js";
+import { layOver, pictureMoved } from "./picture.js";
+import { limits, onShown, onStart, state } from "./program.js";
+import { directionText, outcomeText } from "./readout.js";
 
-var predictSwitch = document.getElementById("predict");
-var predictAsk = document.getElementById("predict-ask");
-var predictFrame = document.getElementById("predict-frame");
-var predictSettings = document.getElementById("predict-settings");
-var predictField = document.getElementById("prediction");
-var predictTotal = document.getElementById("predict-total");
-var predictResult = document.getElementById("predict-result");
-var revealButton = document.getElementById("reveal");
+const predictSwitch = document.getElementById("predict");
+const predictAsk = document.getElementById("predict-ask");
+const predictFrame = document.getElementById("predict-frame");
+const predictCover = document.getElementById("predict-cover");
+const predictSettings = document.getElementById("predict-settings");
+const predictField = document.getElementById("prediction");
+const predictTotal = document.getElementById("predict-total");
+const predictResult = document.getElementById("predict-result");
+const revealButton = document.getElementById("reveal");
 
 // The settings alone, as the readout words them: the message's key and
 // values (the direction in each language, the program's digits).
 function settingsText(s) {
     return { key: "predict.settings", values: {
-        direction: function (lang) {
-            return text(s.mode === 1 ? "readout.mode1" : "readout.mode2", null, lang);
-        },
-        n: s.n, angle: s.angle } };
-}
-
-// The settings line and the result are written again in a new language.
-messageElements.push(predictSettings, predictResult);
-
-// Puts the cover's frame on the canvas's box, at every animation frame while
-// it is shown (the box changes with the window and the page's layout).
-var coverShown = "";
-function placeCover() {
-    if (predictFrame.hidden) {
-        return;
-    }
-    var box = canvas.getBoundingClientRect();
-    var room = predictFrame.offsetParent.getBoundingClientRect();
-    var place = [box.left - room.left, box.top - room.top, box.width, box.height];
-    if (place.join() !== coverShown) {
-        coverShown = place.join();
-        predictFrame.style.left = place[0] + "px";
-        predictFrame.style.top = place[1] + "px";
-        predictFrame.style.width = place[2] + "px";
-        predictFrame.style.height = place[3] + "px";
-    }
-    requestAnimationFrame(placeCover);
+        direction: (lang) => directionText(s, lang), n: s.n, angle: s.angle } };
 }
 
 // Hides the results of a state (s may be null) and shows its settings.
@@ -58,7 +40,7 @@ function hideResults(s) {
     document.body.classList.add("predicting");
     if (predictFrame.hidden) {
         predictFrame.hidden = false;
-        placeCover();
+        pictureMoved();
     }
     showMessage(predictResult, "", null);
     if (!curvesPanel.hidden) {
@@ -66,7 +48,7 @@ function hideResults(s) {
     }
     curvesButton.disabled = true;
     if (s !== null) {
-        var shown = settingsText(s);
+        const shown = settingsText(s);
         showMessage(predictSettings, shown.key, shown.values);
     }
 }
@@ -79,54 +61,52 @@ function showResults() {
 }
 
 // How far a prediction was from a state's results, as a message's key and
-// values; predicted is "total" for total reflection, else the angle typed.
+// values; predicted is "total" for total reflection, else the text typed.
 function predictionText(s, predicted) {
-    var answer = function (lang) {
-        return s.total ? text("readout.total", null, lang) :
-            text("readout.refraction", { angle: s.refraction }, lang);
-    };
+    const answer = (lang) => outcomeText(s, lang);
     if (predicted === "total") {
-        return { key: s.total ? "predict.right" : "predict.not-total", values: { answer: answer } };
+        return { key: s.total ? "predict.right" : "predict.not-total", values: { answer } };
     }
-    var typed = Number(predicted);
-    if (predicted === "" || !isFinite(typed)) {
-        return { key: "predict.none", values: { answer: answer } };
+    const typed = readNumber(predicted, language());
+    if (predicted === "" || !Number.isFinite(typed)) {
+        return { key: "predict.none", values: { answer } };
     }
+    // NOTE: the typed angle in tenths, as the program prints its own.
+    const tenths = Math.round(typed * 10);
     if (s.total) {
-        return { key: "predict.typed", values: { angle: predicted, answer: answer } };
+        return { key: "predict.typed", values: { angle: (tenths / 10).toFixed(1), answer } };
     }
     // NOTE: the difference of two printed numbers, in tenths so that it
     // prints as they do.
-    var off = (Math.round(Number(s.refraction) * 10) - Math.round(typed * 10)) / 10;
-    var sign = off > 0 ? "+" : off < 0 ? "−" : "±";
-    return { key: "predict.off", values: { answer: answer, off: function (lang) {
-        return sign + number(Math.abs(off).toFixed(1), lang);
-    } } };
+    const off = (Math.round(Number(s.refraction) * 10) - tenths) / 10;
+    const sign = off > 0 ? "+" : off < 0 ? "−" : "±";
+    return { key: "predict.off", values: { answer, off: (lang) =>
+        sign + writeNumber(Math.abs(off).toFixed(1), lang) } };
 }
 
 // Shows the results and how far the prediction was.
 function reveal(predicted) {
-    var s = state();
+    const s = state();
     if (s === null || !predictSwitch.checked) {
         return;
     }
     showResults();
-    var result = predictionText(s, predicted);
+    const result = predictionText(s, predicted);
     showMessage(predictResult, result.key, result.values);
 }
 
-revealButton.addEventListener("click", function () {
-    reveal(predictTotal.getAttribute("aria-pressed") === "true" ? "total" :
-           predictField.value.trim());
+revealButton.addEventListener("click", () => {
+    reveal(predictTotal.getAttribute("aria-pressed") === "true" ? "total"
+        : predictField.value.trim());
 });
 
 // The total reflection button is the prediction "total reflection" while
 // pressed; typing an angle lets it go.
-predictTotal.addEventListener("click", function () {
-    var pressed = predictTotal.getAttribute("aria-pressed") !== "true";
+predictTotal.addEventListener("click", () => {
+    const pressed = predictTotal.getAttribute("aria-pressed") !== "true";
     predictTotal.setAttribute("aria-pressed", String(pressed));
 });
-predictField.addEventListener("input", function () {
+predictField.addEventListener("input", () => {
     predictTotal.setAttribute("aria-pressed", "false");
 });
 
@@ -142,14 +122,24 @@ function setPredicting(on) {
     }
 }
 
-predictSwitch.addEventListener("change", function () {
-    setPredicting(predictSwitch.checked);
-    writeFragment();
-});
+predictSwitch.addEventListener("change", () => setPredicting(predictSwitch.checked));
 
 // Each change of the settings hides the results again, and asks anew.
-follow(function (s) {
+onShown((s) => {
     if (predictSwitch.checked && s !== null) {
         hideResults(s);
     }
+});
+
+// The cover's frame lies over the picture (picture.js lays it whenever the
+// picture moves); the cover hides the panel's results, where the program
+// draws them (page_limits), in percent of the frame.
+layOver(predictFrame);
+onStart(() => {
+    const { frame, results } = limits();
+    const style = predictCover.style;
+    style.left = (100 * results.x / frame.width) + "%";
+    style.top = (100 * results.y / frame.height) + "%";
+    style.width = (100 * results.width / frame.width) + "%";
+    style.height = (100 * results.height / frame.height) + "%";
 });

@@ -7,29 +7,13 @@
 // NOTE: the picture goes out through a blob URL made in the page, which the
 // page's policy allows: nothing is asked of the network.
 //
-// Depends on: page.js (state), controls.js (canvas, follow), views.js
-// (labelsSwitch, labelsLayer).
+// State owned here: none.
+import { download } from "./download.js";
+import { picture } from "./picture.js";
+import { onShown, state } from "./program.js";
+import { labelsLayer, labelsSwitch } from "./views.js";
 
-var saveButton = document.getElementById("save");
-
-// How long a saved picture's blob URL is kept for its download (ms).
-var saveKeep = 60000;
-
-// Downloads a blob made in the page as a file of the given name, through a
-// blob URL kept long enough for the download.
-function download(blob, name) {
-    var url = URL.createObjectURL(blob);
-    var link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    link.hidden = true;
-    document.body.appendChild(link);
-    link.click();
-    document.body.removeChild(link);
-    setTimeout(function () {
-        URL.revokeObjectURL(url);
-    }, saveKeep);
-}
+const saveButton = document.getElementById("save");
 
 // The file name of the picture of a state, with the panel's digits.
 function pictureName(s) {
@@ -41,22 +25,22 @@ function pictureName(s) {
 // NOTE: the page's policy allows no image from a blob or data URL, so the
 // layer is drawn shape by shape rather than as an SVG image.
 function drawLayer(ctx) {
-    var shapes = labelsLayer.children;
-    for (var i = 0; i < shapes.length; i++) {
-        var shape = shapes[i];
-        var look = getComputedStyle(shape);
+    const shapes = labelsLayer.children;
+    for (let i = 0; i < shapes.length; i++) {
+        const shape = shapes[i];
+        const look = getComputedStyle(shape);
         ctx.save();
         ctx.lineWidth = parseFloat(look.strokeWidth);
         ctx.strokeStyle = look.stroke;
-        var dashes = look.strokeDasharray === "none" ? [] :
+        const dashes = look.strokeDasharray === "none" ? [] :
             look.strokeDasharray.split(/[ ,]+/).map(parseFloat);
         ctx.setLineDash(dashes);
         if (shape.tagName === "text") {
             ctx.font = look.fontSize + " " + look.fontFamily;
             ctx.textAlign = shape.getAttribute("text-anchor") === "end" ? "right" : "left";
             ctx.lineJoin = "round";
-            var x = Number(shape.getAttribute("x"));
-            var y = Number(shape.getAttribute("y"));
+            const x = Number(shape.getAttribute("x"));
+            const y = Number(shape.getAttribute("y"));
             ctx.strokeText(shape.textContent, x, y);
             ctx.fillStyle = look.fill;
             ctx.fillText(shape.textContent, x, y);
@@ -76,23 +60,23 @@ function drawLayer(ctx) {
 // it with them drawn in.
 function pictureToSave() {
     if (!labelsSwitch.checked) {
-        return canvas;
+        return picture;
     }
-    var copy = document.createElement("canvas");
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    var ctx = copy.getContext("2d");
-    ctx.drawImage(canvas, 0, 0);
+    const copy = document.createElement("canvas");
+    copy.width = picture.width;
+    copy.height = picture.height;
+    const ctx = copy.getContext("2d");
+    ctx.drawImage(picture, 0, 0);
     drawLayer(ctx);
     return copy;
 }
 
 saveButton.addEventListener("click", function () {
-    var s = state();
+    const s = state();
     if (s === null) {
         return;
     }
-    var name = pictureName(s);
+    const name = pictureName(s);
     pictureToSave().toBlob(function (blob) {
         if (blob === null) {
             return;
@@ -102,6 +86,6 @@ saveButton.addEventListener("click", function () {
 });
 
 // Nothing to save once the program has ended.
-follow(function (s) {
+onShown((s) => {
     saveButton.disabled = s === null;
 });

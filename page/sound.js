@@ -6,43 +6,45 @@
 // begins and ends and when R∥ passes through zero at Brewster's angle; and
 // "listen", the current value for a second.
 //
-// Every number is the program's, through the bridge (state(), page_angles);
+// Every number is the program's, through the bridge (state(), angles());
 // Web Audio only: no sound file, no network. Nothing sounds until a person
 // turns the switch on (a browser's audio starts only with a gesture).
 //
-// Depends on: page.js (program, state), controls.js (follow), link.js
-// (writeFragment).
+// State owned here: the audio context and its tone, and the state last
+// heard.
+import { angles, onShown, state } from "./program.js";
+import { later } from "./rest.js";
 
-var soundSwitch = document.getElementById("sound");
-var listenButton = document.getElementById("listen");
+const soundSwitch = document.getElementById("sound");
+const listenButton = document.getElementById("listen");
 
 // The tone's loudness (0 to 1), how fast it follows (s, a time constant),
 // how long the settings must rest before it fades (ms) and how long the
 // fade takes (s).
 // NOTE: the rest and the fade together stay within 200 ms.
-var toneLevel = 0.08;
-var toneFollow = 0.02;
-var toneRest = 100;
-var toneFade = 0.08;
+const toneLevel = 0.08;
+const toneFollow = 0.02;
+const toneRest = 100;
+const toneFade = 0.08;
 // How long "listen" plays (ms).
-var listenTime = 1000;
+const listenTime = 1000;
 
 // The cues: their two notes (Hz), each this long (s), this loud.
-var cueNotes = {
+const cueNotes = {
     "total-begin": [1320, 1760],
     "total-end": [1760, 1320],
     "brewster": [660, 660]
 };
-var cueNote = 0.07;
-var cueLevel = 0.1;
+const cueNote = 0.07;
+const cueLevel = 0.1;
 
-var soundContext = null;
-var toneOscillator = null;
-var toneGain = null;
-var toneFadeRest = { job: fadeTone, timer: 0 };
+let soundContext = null;
+let toneOscillator = null;
+let toneGain = null;
+const toneFadeRest = { job: fadeTone, timer: 0 };
 // The state last heard: its direction, n, angle and whether in total
 // reflection.
-var soundLast = null;
+let soundLast = null;
 
 // The tone's pitch for a reflectance R (a fraction, 0 to 1).
 function toneFrequency(R) {
@@ -53,7 +55,7 @@ function toneFrequency(R) {
 // sound on.
 function startSound() {
     if (soundContext === null) {
-        var Context = window.AudioContext || window.webkitAudioContext;
+        const Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) {
             return false;
         }
@@ -77,7 +79,7 @@ function fadeTone() {
     if (toneGain === null) {
         return;
     }
-    var t = soundContext.currentTime;
+    const t = soundContext.currentTime;
     toneGain.gain.cancelScheduledValues(t);
     toneGain.gain.setValueAtTime(toneGain.gain.value, t);
     toneGain.gain.linearRampToValueAtTime(0, t + toneFade);
@@ -88,7 +90,7 @@ function sound(R, held) {
     if (!startSound()) {
         return;
     }
-    var t = soundContext.currentTime;
+    const t = soundContext.currentTime;
     toneOscillator.frequency.setTargetAtTime(toneFrequency(R), t, toneFollow);
     toneGain.gain.cancelScheduledValues(t);
     toneGain.gain.setTargetAtTime(toneLevel, t, toneFollow);
@@ -97,11 +99,11 @@ function sound(R, held) {
 
 // Plays a cue by its name in cueNotes.
 function cue(name) {
-    var notes = cueNotes[name];
-    var t = soundContext.currentTime;
-    for (var i = 0; i < notes.length; i++) {
-        var note = soundContext.createOscillator();
-        var gain = soundContext.createGain();
+    const notes = cueNotes[name];
+    let t = soundContext.currentTime;
+    for (let i = 0; i < notes.length; i++) {
+        const note = soundContext.createOscillator();
+        const gain = soundContext.createGain();
         note.type = "triangle";
         note.frequency.setValueAtTime(notes[i], t);
         gain.gain.setValueAtTime(0, t);
@@ -117,21 +119,20 @@ function cue(name) {
 
 // Brewster's angle of a setting in full, or -1 where it has none.
 function brewsterOf(s) {
-    var read = JSON.parse(program.ccall("page_angles", "string", ["number", "number"],
-                                        [s.values.en, s.mode]));
-    return read === null || read.brewster === null ? -1 : read.brewster_value;
+    const read = angles(s.exact.n, s.mode);
+    return read === null || read.brewster === null ? -1 : read.brewster_exact;
 }
 
 // The cues a step from the state last heard to s passes: total reflection
 // beginning or ending, Brewster's angle crossed (same n and direction).
 function cuesOf(last, s) {
-    var cues = [];
-    if (last === null || last.mode !== s.mode || last.en !== s.values.en) {
+    const cues = [];
+    if (last === null || last.mode !== s.mode || last.n !== s.exact.n) {
         return cues;
     }
-    var brewster = brewsterOf(s);
-    if (brewster >= 0 && (last.th - brewster) * (s.values.th - brewster) <= 0 &&
-        last.th !== s.values.th) {
+    const brewster = brewsterOf(s);
+    if (brewster >= 0 && (last.angle - brewster) * (s.exact.angle - brewster) <= 0 &&
+        last.angle !== s.exact.angle) {
         cues.push("brewster");
     }
     if (!last.total && s.total) {
@@ -144,20 +145,20 @@ function cuesOf(last, s) {
 
 // With each change of the settings, while the sound is on: the tone, and the
 // cues of the step.
-follow(function (s) {
+onShown((s) => {
     if (s === null) {
         fadeTone();
         soundLast = null;
         return;
     }
     if (soundSwitch.checked && soundContext !== null) {
-        var cues = cuesOf(soundLast, s);
-        sound(s.values.R, toneRest);
-        for (var i = 0; i < cues.length; i++) {
+        const cues = cuesOf(soundLast, s);
+        sound(s.exact.mean, toneRest);
+        for (let i = 0; i < cues.length; i++) {
             cue(cues[i]);
         }
     }
-    soundLast = { mode: s.mode, en: s.values.en, th: s.values.th, total: s.total };
+    soundLast = { mode: s.mode, n: s.exact.n, angle: s.exact.angle, total: s.total };
 });
 
 soundSwitch.addEventListener("change", function () {
@@ -167,13 +168,12 @@ soundSwitch.addEventListener("change", function () {
     } else {
         fadeTone();
     }
-    writeFragment();
 });
 
 listenButton.addEventListener("click", function () {
-    var s = state();
+    const s = state();
     if (s !== null && soundSwitch.checked) {
-        sound(s.values.R, listenTime);
+        sound(s.exact.mean, listenTime);
     }
 });
 

@@ -7,85 +7,74 @@
 //
 // Neither changes the program's frame: the labels lie over the canvas, the
 // filter is the canvas's style. Every number on the labels is the program's
-// own, as the bridge prints it (state()), in the page language's decimal
-// sign; the directions of their rays come from its angles th and th1.
+// own, as the bridge prints it (state()), in the page language's form; the
+// directions of their rays come from its exact angles, drawn from its point
+// of incidence (page_limits).
 //
-// Depends on: lang.js (number, onLanguage), page.js (state, listen),
-// controls.js (follow), page.html (the switches, the layer #labels-layer
-// and the filter #projector-curve).
+// State owned here: the state the labels show.
+import { language, onLanguage } from "./lang.js";
+import { writeDegrees, writePercent } from "./numbers.js";
+import { layOver, pictureMoved } from "./picture.js";
+import { limits, onShown, onStart } from "./program.js";
+import { addSvg } from "./svg.js";
 
-var labelsSwitch = document.getElementById("labels");
-var projectorSwitch = document.getElementById("projector");
-var labelsLayer = document.getElementById("labels-layer");
-var labelsCanvas = document.getElementById("canvas");
-var labelsState = null;
-
-// The point of incidence in the frame's pixels, y downwards.
-// NOTE: the program's ixc and iyc (shell/state.cpp), which never change.
-var incidenceX = 400;
-var incidenceY = 300;
+export const labelsSwitch = document.getElementById("labels");
+const projectorSwitch = document.getElementById("projector");
+export const labelsLayer = document.getElementById("labels-layer");
+let labelsState = null;
 
 // Radii around the point of incidence, in the frame's pixels: the arcs, the
 // angles' values and the shares beside the rays. The smallest keeps every
 // label clear of the point itself.
-var arcRadius = 55;
-var angleRadius = 90;
-var shareRadius = 190;
-var shareOffset = 16;
+const arcRadius = 55;
+const angleRadius = 90;
+const shareRadius = 190;
+const shareOffset = 16;
 // How far the normal runs either way from the point of incidence.
-var normalLength = 190;
-
-var svgSpace = "http://www.w3.org/2000/svg";
+const normalLength = 190;
 
 // A point at angle degrees from the normal (towards the right when
 // positive), radius pixels from the point of incidence, above the boundary
 // (side -1) or below it (side +1).
 function pointAt(angle, radius, side) {
-    var a = angle * Math.PI / 180;
-    return { x: incidenceX + Math.sin(a) * radius, y: incidenceY + side * Math.cos(a) * radius };
+    const { x, y } = limits().incidence;
+    const a = angle * Math.PI / 180;
+    return { x: x + Math.sin(a) * radius, y: y + side * Math.cos(a) * radius };
 }
 
 // Adds an SVG element with attributes to the layer.
 function addShape(tag, attributes, text) {
-    var shape = document.createElementNS(svgSpace, tag);
-    for (var name in attributes) {
-        shape.setAttribute(name, attributes[name]);
-    }
-    if (text !== undefined) {
-        shape.textContent = text;
-    }
-    labelsLayer.appendChild(shape);
-    return shape;
+    return addSvg(labelsLayer, tag, attributes, text);
 }
 
 // An arc from the normal to angle degrees on a side, and its value beside
 // it, with its name (θ₁ or θ₂). The refraction angle is a result, which a
 // prediction hides (class result: page/predict.js).
 function addAngle(angle, side, name, value, kind) {
-    var result = kind === "refraction" ? " result" : "";
-    var from = pointAt(0, arcRadius, side);
-    var to = pointAt(angle, arcRadius, side);
+    const result = kind === "refraction" ? " result" : "";
+    const from = pointAt(0, arcRadius, side);
+    const to = pointAt(angle, arcRadius, side);
     // NOTE: the arc turns clockwise on the screen (y down) from the upward
     // normal towards the right, and from the downward normal towards the left.
-    var sweep = (angle > 0) === (side < 0) ? 1 : 0;
+    const sweep = (angle > 0) === (side < 0) ? 1 : 0;
     addShape("path", { "class": "arc" + result, "data-angle": kind,
                        d: "M " + from.x.toFixed(2) + " " + from.y.toFixed(2) + " A " + arcRadius +
                           " " + arcRadius + " 0 0 " + sweep + " " + to.x.toFixed(2) + " " +
                           to.y.toFixed(2) });
-    var at = pointAt(angle / 2, angleRadius, side);
+    const at = pointAt(angle / 2, angleRadius, side);
     addShape("text", { "class": "value" + result, "data-angle": kind, x: at.x.toFixed(2),
                        y: (at.y + 6).toFixed(2), "text-anchor": angle < 0 ? "end" : "start" },
-             name + " " + number(value) + "°");
+             name + " " + writeDegrees(value, language()));
 }
 
 // The share of the light a ray carries, beside it on its right: a result.
 function addShare(angle, side, value, kind) {
-    var along = pointAt(angle, shareRadius, side);
-    var a = angle * Math.PI / 180;
-    var x = along.x + Math.cos(a) * shareOffset;
-    var y = along.y - side * Math.sin(a) * shareOffset;
+    const along = pointAt(angle, shareRadius, side);
+    const a = angle * Math.PI / 180;
+    const x = along.x + Math.cos(a) * shareOffset;
+    const y = along.y - side * Math.sin(a) * shareOffset;
     addShape("text", { "class": "share result", "data-share": kind, x: x.toFixed(2),
-                       y: (y + 6).toFixed(2), "text-anchor": "start" }, number(value) + "%");
+                       y: (y + 6).toFixed(2), "text-anchor": "start" }, writePercent(value, language()));
 }
 
 // Draws the labels of a state afresh: the normal through both media, the
@@ -100,36 +89,16 @@ function drawLabels(s) {
     // The light comes from above the boundary from the air (mode 1), from
     // below it from the material (mode 2); the refracted ray leaves on the
     // other side.
-    var side = s.mode === 1 ? -1 : 1;
-    addShape("line", { "class": "normal", x1: incidenceX, y1: incidenceY - normalLength,
-                       x2: incidenceX, y2: incidenceY + normalLength });
-    addAngle(-s.values.th, side, "θ₁", s.angle, "incidence");
-    addAngle(s.values.th, side, "θ₁", s.angle, "reflection");
-    addShare(s.values.th, side, s.reflected, "reflected");
+    const side = s.mode === 1 ? -1 : 1;
+    const { x, y } = limits().incidence;
+    addShape("line", { "class": "normal", x1: x, y1: y - normalLength,
+                       x2: x, y2: y + normalLength });
+    addAngle(-s.exact.angle, side, "θ₁", s.angle, "incidence");
+    addAngle(s.exact.angle, side, "θ₁", s.angle, "reflection");
+    addShare(s.exact.angle, side, s.reflected, "reflected");
     if (!s.total) {
-        addAngle(s.values.th1, -side, "θ₂", s.refraction, "refraction");
-        addShare(s.values.th1, -side, s.refracted, "refracted");
-    }
-}
-
-// Lays the layer exactly over the canvas's box; its viewBox, scaled as the
-// canvas's object-fit scales the frame, puts the frame's pixels under it.
-// NOTE: from the boxes on the screen rather than offsetLeft and the like,
-// which are whole pixels: the canvas's box may start between two.
-function placeLabels() {
-    var style = labelsLayer.style;
-    var box = labelsCanvas.getBoundingClientRect();
-    var room = labelsCanvas.offsetParent.getBoundingClientRect();
-    var left = (box.left - room.left) + "px";
-    var top = (box.top - room.top) + "px";
-    var width = box.width + "px";
-    var height = box.height + "px";
-    if (style.left !== left || style.top !== top || style.width !== width ||
-        style.height !== height) {
-        style.left = left;
-        style.top = top;
-        style.width = width;
-        style.height = height;
+        addAngle(s.exact.refraction, -side, "θ₂", s.refraction, "refraction");
+        addShare(s.exact.refraction, -side, s.refracted, "refracted");
     }
 }
 
@@ -137,7 +106,7 @@ function placeLabels() {
 function showLabels() {
     // NOTE: an SVG element has no hidden property; its attribute it has.
     labelsLayer.toggleAttribute("hidden", !labelsSwitch.checked);
-    placeLabels();
+    pictureMoved();
     drawLabels(labelsState);
 }
 
@@ -154,41 +123,22 @@ if (window.matchMedia("(prefers-contrast: more), (forced-colors: active)").match
 showProjector();
 showLabels();
 
-labelsSwitch.addEventListener("change", function () {
-    showLabels();
-    writeFragment();
-});
-projectorSwitch.addEventListener("change", function () {
-    showProjector();
-    writeFragment();
-});
+labelsSwitch.addEventListener("change", showLabels);
+projectorSwitch.addEventListener("change", showProjector);
 
-// The labels follow each frame, as the readout does; the layer follows the
-// canvas's box, which changes with the window and the page's layout.
-// NOTE: the boxes are read only while the labels are shown: a read after a
-// frame's readout and controls were written lays the page out there and then.
-follow(function (s) {
+// The labels follow each frame, as the readout does; picture.js lays the
+// layer over the canvas's box whenever it moves.
+onShown((s) => {
     labelsState = s;
-    if (labelsSwitch.checked) {
-        placeLabels();
-    }
     drawLabels(s);
 });
+layOver(labelsLayer);
 
-// Lays the layer over the canvas again in the next animation frame, while the
-// labels are shown (showLabels lays it when they are turned on).
-function placeAgain() {
-    if (labelsSwitch.checked) {
-        requestAnimationFrame(placeLabels);
-    }
-}
-window.addEventListener("resize", placeAgain);
-new MutationObserver(placeAgain).observe(document.body, { attributes: true,
-                                                          attributeFilter: ["class"] });
-listen(placeAgain);
-// A new language writes the numbers with its decimal sign, and may move the
-// picture.
-onLanguage(function () {
-    drawLabels(labelsState);
-    placeAgain();
+// The layer's view box is the program's frame.
+onStart(() => {
+    const { width, height } = limits().frame;
+    labelsLayer.setAttribute("viewBox", "0 0 " + width + " " + height);
 });
+
+// A new language writes the numbers in its form.
+onLanguage(() => drawLabels(labelsState));

@@ -5,7 +5,7 @@
 // redisplay request; glFlush hands the finished frame to present(), which
 // puts it on the canvas. Keys reach the program through web_key(), called
 // by the page's own script with the DOM key value, so that the page can
-// catch the exit of a quit key (see page/page.js).
+// catch the exit of a quit key (see page/program.js).
 //
 // Depends on: web (the frame and the present hook), the GLUT header (for the
 // signatures and key codes), emscripten's html5 interface and its runtime.
@@ -78,9 +78,11 @@ void on_exit() {
 
 } // namespace
 
-// Puts a finished frame on the canvas and counts it in the canvas's
-// data-frames attribute: only its changed bands (count of them at bands, as
-// web::changes() gives them), since the canvas holds the frame before.
+// Puts a finished frame on the canvas: only its changed bands (count of them
+// at bands, as web::changes() gives them), since the canvas holds the frame
+// before; then tells the page (its onFrame, page/program.js) and counts the
+// frame in the canvas's data-frames attribute, for whoever watches the page
+// from outside (its tests and benches).
 // NOTE: the canvas takes the frame straight from the heap, through an
 // ImageData over the frame's bytes, made again only when the heap's buffer
 // has been replaced (as memory grows). A canvas whose memory the browser
@@ -111,6 +113,9 @@ EM_JS(void, put_frame, (const unsigned char *rgba, int width, int height, const 
         }
     }
     Module.webFrames++;
+    if (Module.onFrame) {
+        Module.onFrame();
+    }
     Module.webCanvas.setAttribute("data-frames", String(Module.webFrames));
 });
 

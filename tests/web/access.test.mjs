@@ -274,11 +274,11 @@ describe('the readout', () => {
   // States reached by keys, with the panel's numbers there (as the bridge
   // tests have them where they overlap).
   const STATES = [
-    { name: 'the start', keys: [], n: '1.33', angle: '45.0', refraction: '32.1', rs: '5.2', rp: '0.3' },
+    { name: 'the start', keys: [], n: '1.33', angle: '45.0', refraction: '32.1', perpendicular: '5.2', parallel: '0.3' },
     {
       name: 'total reflection in mode 2',
       keys: ['2', ...Array(40).fill('ArrowRight')],
-      n: '1.33', angle: '49.0', total: true, rs: '100.0', rp: '100.0',
+      n: '1.33', angle: '49.0', total: true, perpendicular: '100.0', parallel: '100.0',
     },
     { name: 'n at its top, 5.00', keys: Array(380).fill('+'), n: '5.00', angle: '45.0', refraction: '8.1' },
   ];
@@ -288,7 +288,7 @@ describe('the readout', () => {
       await sendActions(tab.page, state.keys.map((key) => ['key', key]));
       const announced = await announcedAfterKeys(tab.page);
       const s = await bridge(tab.page);
-      for (const field of ['n', 'angle', 'refraction', 'rs', 'rp']) {
+      for (const field of ['n', 'angle', 'refraction', 'perpendicular', 'parallel']) {
         if (state[field]) assert.equal(s[field], state[field], field);
       }
       assert.equal(s.total, !!state.total);
@@ -296,8 +296,8 @@ describe('the readout', () => {
       assert.equal(lang, 'en');
       assert.ok(ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`), ja);
       assert.ok(en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`), en);
-      assert.ok(ja.includes(`⊥偏光 ${s.rs}%、∥偏光 ${s.rp}%`), ja);
-      assert.ok(en.includes(`⊥ (perpendicular) ${s.rs}%, ∥ (parallel) ${s.rp}%`), en);
+      assert.ok(ja.includes(`⊥偏光 ${s.perpendicular}%、∥偏光 ${s.parallel}%`), ja);
+      assert.ok(en.includes(`⊥ (perpendicular) ${s.perpendicular}%, ∥ (parallel) ${s.parallel}%`), en);
       if (s.total) {
         assert.match(ja, /全反射/);
         assert.match(en, /total reflection occurs/);
@@ -310,11 +310,11 @@ describe('the readout', () => {
       // Spoken: the same numbers, the polarisations in words.
       const said = await spoken(tab.page);
       assert.ok(said.ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`), said.ja);
-      assert.ok(said.ja.includes(`垂直偏光 ${s.rs}%、平行偏光 ${s.rp}%`), said.ja);
+      assert.ok(said.ja.includes(`垂直偏光 ${s.perpendicular}%、平行偏光 ${s.parallel}%`), said.ja);
       assert.ok(said.en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`),
         said.en);
-      assert.ok(said.en.includes(`perpendicular polarisation ${s.rs}%`), said.en);
-      assert.ok(said.en.includes(`parallel polarisation ${s.rp}%`), said.en);
+      assert.ok(said.en.includes(`perpendicular polarisation ${s.perpendicular}%`), said.en);
+      assert.ok(said.en.includes(`parallel polarisation ${s.parallel}%`), said.en);
       // Announced once: at the start, or once after the burst of keys.
       assert.equal(announced.length, 1, JSON.stringify(announced));
       if (state.keys.length) {

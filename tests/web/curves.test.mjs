@@ -5,7 +5,7 @@
 // For a few settings of n and both directions, each curve is read where it
 // passes the current angle, every 5 degrees, Brewster's angle and the
 // critical angle, and must stand at the reflectance the bridge prints there
-// ("rs" and "rp", the panel's digits: the same squares as the curves, but
+// ("perpendicular" and "parallel", the panel's digits: the same squares as the curves, but
 // printed, so that a swap of the full values that feed only the curves is
 // seen). Where 0 and 90 degrees, 0 and 100 % lie is read from the plot
 // itself, its tick labels and grid lines; which line is which from its
@@ -91,11 +91,11 @@ function curves(plot) {
     const legend = plot.lines.find((l) => l.label && l.stroke === line.stroke &&
       l.dash === line.dash);
     assert.ok(legend, `no legend for the line ${line.stroke} ${line.dash}`);
-    const name = /R⊥/.test(legend.label) ? 'rs' : /R∥/.test(legend.label) ? 'rp'
+    const name = /R⊥/.test(legend.label) ? 'perpendicular' : /R∥/.test(legend.label) ? 'parallel'
       : /平均|mean/.test(legend.label) ? 'mean' : legend.label;
     found[name] = line.points.map(([x, y]) => [angle.toValue(x), reflectance.toValue(y)]);
   }
-  assert.deepEqual(Object.keys(found).sort(), ['mean', 'rp', 'rs'], 'the curves in the legend');
+  assert.deepEqual(Object.keys(found).sort(), ['mean', 'parallel', 'perpendicular'], 'the curves in the legend');
   return found;
 }
 
@@ -145,7 +145,7 @@ describe('the reflectance curves stand at the program\'s numbers', () => {
         return {
           state: s,
           angles: JSON.parse(program.ccall('page_angles', 'string', ['number', 'number'],
-            [s.values.en, s.mode])),
+            [s.exact.n, s.mode])),
         };
       });
       const { state } = bridge;
@@ -153,25 +153,25 @@ describe('the reflectance curves stand at the program\'s numbers', () => {
       assert.equal(state.angle, setting[1].toFixed(1));
       const printed = async (angle) => page.evaluate((en, angle, mode) => JSON.parse(
         window.testProgram.ccall('page_optics', 'string', ['number', 'number', 'number'],
-          [en, angle, mode])), state.values.en, angle, state.mode);
+          [en, angle, mode])), state.exact.n, angle, state.mode);
       const shownCurves = curves(await readPlot(page));
-      const angles = [state.values.th];
+      const angles = [state.exact.angle];
       for (let a = 5; a <= 85; a += 5) angles.push(a);
-      if (bridge.angles.brewster !== null) angles.push(bridge.angles.brewster_value);
-      if (bridge.angles.critical !== null) angles.push(bridge.angles.critical_value);
+      if (bridge.angles.brewster !== null) angles.push(bridge.angles.brewster_exact);
+      if (bridge.angles.critical !== null) angles.push(bridge.angles.critical_exact);
       assert.equal(bridge.angles.critical !== null, setting[2] === 2,
         'a critical angle from the material only');
       let checked = 0;
       for (const angle of angles) {
-        for (const name of ['rs', 'rp', 'mean']) {
+        for (const name of ['perpendicular', 'parallel', 'mean']) {
           for (const [a, height] of pointsAt(shownCurves[name], angle)) {
-            const exact = Math.abs(a - state.values.th) < 0.006 ? state
+            const exact = Math.abs(a - state.exact.angle) < 0.006 ? state
               : await printed(Math.round(a * 100) / 100);
-            const want = name === 'mean' ? (Number(exact.rs) + Number(exact.rp)) / 2
+            const want = name === 'mean' ? (Number(exact.perpendicular) + Number(exact.parallel)) / 2
               : Number(exact[name]);
             assert.ok(Math.abs(height - want) <= TOLERANCE,
               `${name} at ${a.toFixed(2)} degrees: the curve at ${height.toFixed(3)} %, ` +
-              `the program prints ${exact.rs} / ${exact.rp}`);
+              `the program prints ${exact.perpendicular} / ${exact.parallel}`);
             checked++;
           }
         }

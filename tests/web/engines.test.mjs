@@ -142,11 +142,11 @@ function readoutParts(s) {
   return {
     ja: [from ? '空中から物質中へ' : '物質中から空中へ', `屈折率 ${s.n}`,
       `入射角 ${s.angle}°`, s.total ? '全反射' : `屈折角 ${s.refraction}°`,
-      `⊥偏光 ${s.rs}%`, `∥偏光 ${s.rp}%`],
+      `⊥偏光 ${s.perpendicular}%`, `∥偏光 ${s.parallel}%`],
     en: [from ? 'From the air into the material' : 'From the material into the air',
       `refractive index ${s.n}`, `angle of incidence ${s.angle}°`,
       s.total ? 'total reflection occurs' : `refraction angle ${s.refraction}°`,
-      `⊥ (perpendicular) ${s.rs}%`, `∥ (parallel) ${s.rp}%`],
+      `⊥ (perpendicular) ${s.perpendicular}%`, `∥ (parallel) ${s.parallel}%`],
   };
 }
 
@@ -320,14 +320,14 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     const { state } = await keyed(setting);
     // A row in total reflection names it in place of a refraction angle.
     const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
-    const rows = [[state.angle, refraction(state), state.rs, state.rp, true]];
+    const rows = [[state.angle, refraction(state), state.perpendicular, state.parallel, true]];
     for (let a = 5; a <= 85; a += 5) {
-      const o = await reference.optics(state.values.en, a, state.mode);
-      if (o.angle !== state.angle) rows.push([o.angle, refraction(o), o.rs, o.rp, false]);
+      const o = await reference.optics(state.exact.n, a, state.mode);
+      if (o.angle !== state.angle) rows.push([o.angle, refraction(o), o.perpendicular, o.parallel, false]);
     }
     rows.sort((x, y) => Number(x[0]) - Number(y[0]));
     assert.deepEqual(shown.rows, rows);
-    const angles = await reference.angles(state.values.en, state.mode);
+    const angles = await reference.angles(state.exact.n, state.mode);
     assert.equal(angles.critical, '41.8', 'the critical angle of n 1.50, arcsin(1 / 1.50)');
     for (const text of [`臨界角 ${angles.critical}° critical angle`,
       `ブルースター角 ${angles.brewster}° Brewster's angle`]) {

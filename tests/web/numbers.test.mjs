@@ -30,12 +30,10 @@ const NNBSP = '\u202f';
 // and around the percent sign.
 const LRM = '\u200e';
 
-// The languages page/CMakeLists.txt lists, in their order.
+// The page's languages: its catalogues in page/lang.
 function listed() {
-  const cmake = fs.readFileSync(path.join(PAGE_DIR, 'CMakeLists.txt'), 'utf8');
-  const line = /^set\(page_languages ([^)]*)\)/m.exec(cmake);
-  assert.ok(line, 'page/CMakeLists.txt lists no page_languages');
-  return line[1].trim().split(/\s+/);
+  return fs.readdirSync(path.join(PAGE_DIR, 'lang')).filter((name) => name.endsWith('.json'))
+    .map((name) => name.slice(0, -'.json'.length));
 }
 
 // The languages whose decimal sign is the comma; the others write the point.
@@ -132,11 +130,25 @@ const SIGNS = {
   fr: ',', de: ',', ar: '.', hi: '.', id: ',',
 };
 
-describe('every language the page lists has its rows', () => {
-  it('in each table here', () => {
+describe('the page\'s languages', () => {
+  it('are the languages of each table here, each a catalogue of the page', () => {
     for (const rows of [NUMBERS, PERCENTS, DEGREES, SIGNS]) {
-      assert.deepEqual(Object.keys(rows).sort(), listed().sort());
+      assert.deepEqual(Object.keys(rows).sort(), Object.keys(NUMBERS).sort());
     }
+    for (const lang of Object.keys(NUMBERS)) {
+      assert.ok(listed().includes(lang), `${lang} has rows here but no catalogue`);
+    }
+  });
+
+  it('each read back what they write, a language without rows here too', () => {
+    const wrong = [];
+    for (const lang of listed()) {
+      for (const printed of ['0.1', '45.0', '1.33', '89.9', '100.0', '5.00']) {
+        const back = readNumber(writeNumber(printed, lang), lang);
+        if (back !== Number(printed)) wrong.push(`${lang} ${printed}: ${back}`);
+      }
+    }
+    assert.deepEqual(wrong, []);
   });
 });
 

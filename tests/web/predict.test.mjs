@@ -276,7 +276,7 @@ describe('the sound of the reflectance', () => {
       if (lastTotal === false && o.total) expected.push(['cue', 'total-begin']);
       if (lastTotal === true && !o.total) expected.push(['cue', 'total-end']);
       lastTotal = o.total;
-      expected.push(['tone', 220 * 4 ** o.values.R]);
+      expected.push(['tone', 220 * 4 ** o.exact.mean]);
     }
     const log = await page.evaluate(() => window.audioLog);
     // The cues by their notes: two rising, two falling, one repeated.
@@ -385,9 +385,9 @@ describe('the numbers for a worksheet', () => {
       const cells = lines[i].split(',');
       assert.equal(cells.length, 5, lines[i]);
       assert.equal(cells[0], (i / 10).toFixed(2));
-      if (i / 10 >= angles.total_from_value - 1e-9) assert.equal(cells[1], '', lines[i]);
-      else assert.ok(Math.abs(Number(cells[1]) - o.values.th1) <= 0.005 + 1e-9, lines[i]);
-      const want = [o.values.Rs, o.values.Rp, o.values.R].map((r) => r * 100);
+      if (i / 10 >= angles.total_from_exact - 1e-9) assert.equal(cells[1], '', lines[i]);
+      else assert.ok(Math.abs(Number(cells[1]) - o.exact.refraction) <= 0.005 + 1e-9, lines[i]);
+      const want = [o.exact.perpendicular, o.exact.parallel, o.exact.mean].map((r) => r * 100);
       for (let k = 0; k < 3; k++) {
         assert.match(cells[2 + k], /^\d+\.\d\d$/);
         assert.ok(Math.abs(Number(cells[2 + k]) - want[k]) <= 0.005 + 1e-9, lines[i]);

@@ -73,10 +73,10 @@ function bridge(page) {
 function says(ja, en, s) {
   return ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`) &&
     ja.includes(s.mode === 1 ? '空中から物質中へ' : '物質中から空中へ') &&
-    ja.includes(`${s.rs}%`) && ja.includes(`${s.rp}%`) &&
+    ja.includes(`${s.perpendicular}%`) && ja.includes(`${s.parallel}%`) &&
     ja.includes(s.total ? '全反射' : `屈折角 ${s.refraction}°`) &&
     en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`) &&
-    en.includes(`${s.rs}%`) && en.includes(`${s.rp}%`);
+    en.includes(`${s.perpendicular}%`) && en.includes(`${s.parallel}%`);
 }
 
 // Starts sampling the canvas's frame count and the readout together, at
@@ -119,7 +119,7 @@ async function stopSampling(page) {
       const state = window.frameStates[s.frames - 1];
       const ok = !!state && s.ja.includes(`屈折率 ${state.n}、入射角 ${state.angle}°`) &&
         s.en.includes(`refractive index ${state.n}, angle of incidence ${state.angle}°`) &&
-        s.ja.includes(`${state.rs}%`) && s.ja.includes(`${state.rp}%`);
+        s.ja.includes(`${state.perpendicular}%`) && s.ja.includes(`${state.parallel}%`);
       if (!ok) wrong.push(`${s.when}, frame ${s.frames} (${state.angle}°): ${s.ja}`);
     }
     return { wrong, frames: seen.size, angles: new Set(window.frameStates.map((s) => s.angle)).size };

@@ -313,9 +313,9 @@ describe('the reflectance curves', () => {
       const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
       for (let a = 5; a <= 85; a += 5) {
         const o = read(en, a);
-        if (o.angle !== current.angle) rows.push([o.angle, refraction(o), o.rs, o.rp, false]);
+        if (o.angle !== current.angle) rows.push([o.angle, refraction(o), o.perpendicular, o.parallel, false]);
       }
-      rows.push([current.angle, refraction(current), current.rs, current.rp, true]);
+      rows.push([current.angle, refraction(current), current.perpendicular, current.parallel, true]);
       return rows.sort((x, y) => Number(x[0]) - Number(y[0]));
     }, n, angle, mode);
   }

@@ -83,8 +83,8 @@ function checkLabels(labels, numbers, what) {
   assert.equal(labels.angles.incidence, `θ₁ ${numbers.angle}°`, what);
   assert.equal(labels.angles.reflection, `θ₁ ${numbers.angle}°`, what);
   const reflected = parseFloat(labels.shares.reflected);
-  assert.ok(Math.abs(reflected - (Number(numbers.rs) + Number(numbers.rp)) / 2) <= 0.1 + 1e-9,
-    `${what}: reflected ${labels.shares.reflected} for ${numbers.rs} and ${numbers.rp}`);
+  assert.ok(Math.abs(reflected - (Number(numbers.perpendicular) + Number(numbers.parallel)) / 2) <= 0.1 + 1e-9,
+    `${what}: reflected ${labels.shares.reflected} for ${numbers.perpendicular} and ${numbers.parallel}`);
   if (numbers.total) {
     assert.equal(labels.angles.refraction, undefined, what);
     assert.equal(labels.shares.refracted, undefined, what);
@@ -351,7 +351,7 @@ describe('the projector view', () => {
     async () => {
       const tab = await openedAt('#n=1.23&angle=10.0&mode=1', { width: 1400, height: 1200 });
       const numbers = await readoutNumbers(tab.page);
-      const share = (Number(numbers.rs) + Number(numbers.rp)) / 2;
+      const share = (Number(numbers.perpendicular) + Number(numbers.parallel)) / 2;
       assert.ok(share >= 1 && share < 1.2, `reflected ${share} %`);
       const before = await readFrame(tab.page);
       // The screen's colour at places of the frame, shown 1 : 1.
