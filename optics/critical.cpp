@@ -4,7 +4,7 @@
 // degrees: n1 sin(theta) = n2, so theta = arcsin(n2 / n1), for light going
 // from the denser medium n1 into n2 (E. Hecht, Optics, 4.7).
 // NOTE: the program's own update does not call this: it counts total
-// reflection from a sine of 0.9999 (fresnel.cpp), a little below this angle.
+// reflection from a sine of total_sine (optics.h), a little below this angle.
 // The page names this angle beside what the program draws.
 //
 // Depends on: the C maths library.

@@ -19,10 +19,6 @@ namespace optics {
 // both directions of the degree/radian conversion.
 static const double pi = 3.14159265358979;
 
-// Sine of the refraction angle above this counts as total reflection; it
-// keeps the refraction angle below about 89.2 degrees otherwise.
-static const double total_reflection_sine = 0.9999;
-
 // The refraction angle and both reflection coefficients of one setting.
 Optics refract(double en, double th, int mn) {
     Optics o = {};
@@ -33,7 +29,7 @@ Optics refract(double en, double th, int mn) {
     } else {
         s = s * en; // material into air: total reflection is possible
     }
-    if (s > total_reflection_sine) {
+    if (s > total_sine) {
         o.th1 = 90.0;
         o.rs = 1.0;
         o.rp = 1.0;

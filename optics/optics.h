@@ -8,6 +8,14 @@
 
 namespace optics {
 
+// Sine of the refraction angle above which the program counts total
+// reflection; it keeps the refraction angle below about 89.2 degrees
+// otherwise.
+// NOTE: a little below 1, so that from the material the program's total
+// reflection begins at arcsin(total_sine / n), a little below the critical
+// angle arcsin(1 / n).
+const double total_sine = 0.9999;
+
 // The optics of one setting: the values the update writes into the scene
 // state. In total reflection t1 is 0 (the update keeps its old value), th1
 // is 90 and both coefficients are 1.
@@ -29,7 +37,7 @@ void fresnel();
 
 // The critical angle (degrees) of light going from refractive index n1 into
 // n2, arcsin(n2 / n1); -1 where there is none (n1 not above n2). The page
-// names it; the program's update keeps its own threshold (see critical.cpp).
+// names it; the program's update counts total reflection from total_sine.
 double critical_angle(double n1, double n2);
 
 } // namespace optics

@@ -13,12 +13,9 @@
 
 namespace scene {
 
-static const int settings_x = 144;
-static const int results_x = 488;
-
 // Pixel row of the bottom of panel line k (0 = the first line).
 static int line_y(int k) {
-    return 16 + 16 * k;
+    return first_line_y + line_height * k;
 }
 
 // Left column, drawn before the optics update. The grey set here stays in

@@ -1,11 +1,35 @@
 // scene.h: one complete frame drawn from the scene state: the readout panel,
 // the dark material below the boundary and the ray diagram.
 //
-// Depends on: shell (scene state), optics, toolkit, jtext, GL.
+// Depends on: shell (scene state and size), optics, toolkit, jtext, GL.
 #ifndef SCENE_SCENE_H
 #define SCENE_SCENE_H
 
+#include "shell/shell.h"
+
 namespace scene {
+
+// The panel's layout, in pixels: the left end of each column's lines, and
+// the bottom row of line k (0 = the first) at first_line_y + line_height k;
+// a line is one glyph high.
+const int settings_x = 144;
+const int results_x = 488;
+const int first_line_y = 16;
+const int line_height = 16;
+
+// Lines of the right column: the two angles, the heading and the two
+// reflectances.
+const int results_lines = 5;
+
+// The box of the right column, where each frame's results are printed: from
+// results_margin left of its lines to the scene's right edge, and from the
+// scene's top edge down to where a line after its last would end, a line's
+// room below the text.
+const int results_margin = 8;
+const int results_box_x = results_x - results_margin;
+const int results_box_y = 0;
+const int results_box_width = shell::scene_width - results_box_x;
+const int results_box_height = first_line_y + line_height * results_lines;
 
 // Display callback: clears, draws the panel around the optics update, the
 // material and the diagram of the current mode, then glFlush.

@@ -8,10 +8,12 @@
 
 namespace shell {
 
-// ESC, Q and q quit at once; + and - step n by 0.01; 1 and 2 pick the
-// direction of the light. Only an accepted change asks for a new frame.
-// NOTE: the values are stepped by repeated addition and never snapped; the
-// guard margins absorb the rounding, so n stays within 1.01 to 5.00.
+// ESC, Q and q quit at once; + and - step n by n_step within n_min to n_max;
+// 1 and 2 pick the direction of the light. Only an accepted change asks for
+// a new frame.
+// NOTE: the values are stepped by repeated addition and never snapped; a key
+// steps only while the stepped value stays in range, within key_guard,
+// which absorbs the rounding (shell.h).
 void keyboard(unsigned char key, int x, int y) {
     (void)x;
     (void)y;
@@ -21,14 +23,14 @@ void keyboard(unsigned char key, int x, int y) {
     case 'q':
         std::exit(0);
     case '+':
-        if (en < 4.9901) {
-            en = en + 0.01;
+        if (en < n_max - n_step + key_guard) {
+            en = en + n_step;
             glutPostRedisplay();
         }
         break;
     case '-':
-        if (en > 1.0199) {
-            en = en - 0.01;
+        if (en > n_min + n_step - key_guard) {
+            en = en - n_step;
             glutPostRedisplay();
         }
         break;
@@ -49,16 +51,16 @@ void keyboard(unsigned char key, int x, int y) {
     }
 }
 
-// The right and left arrows step the angle of incidence by 0.1 degree,
-// within 0.1 to 89.9, so neither 0 nor 90 degrees is ever reached.
+// The right and left arrows step the angle of incidence by angle_step,
+// within angle_min to angle_max, so neither 0 nor 90 degrees is ever reached.
 void specialkey(int key, int x, int y) {
     (void)x;
     (void)y;
-    if (key == GLUT_KEY_RIGHT && th < 89.8001) {
-        th = th + 0.1;
+    if (key == GLUT_KEY_RIGHT && th < angle_max - angle_step + key_guard) {
+        th = th + angle_step;
         glutPostRedisplay();
-    } else if (key == GLUT_KEY_LEFT && th > 0.1001) {
-        th = th - 0.1;
+    } else if (key == GLUT_KEY_LEFT && th > angle_min + angle_step - key_guard) {
+        th = th - angle_step;
         glutPostRedisplay();
     }
 }

@@ -16,6 +16,38 @@ namespace shell {
 const int scene_width = 800;
 const int scene_height = 600;
 
+// The keys' range and step of the angle of incidence, degrees: neither 0 nor
+// 90 degrees is ever reached. The panel prints it with angle_decimals.
+const double angle_min = 0.1;
+const double angle_max = 89.9;
+const double angle_step = 0.1;
+const int angle_decimals = 1;
+
+// The keys' range and step of the refractive index n, printed with
+// n_decimals.
+const double n_min = 1.01;
+const double n_max = 5.00;
+const double n_step = 0.01;
+const int n_decimals = 2;
+
+// NOTE: the keys step their values by repeated addition and never snap them
+// to the step, so a value drifts a little off min + k step (some 1e-12 at
+// most, in any run of presses); a key steps only while the stepped value
+// stays in its range within this margin, far wider than that drift and far
+// narrower than a step.
+const double key_guard = 0.0001;
+
+// The settings the program starts with.
+const double start_n = 1.33;
+const double start_angle = 45.0;
+const int start_mode = 1;
+
+// The fixed layout: the point of incidence, on the boundary, in pixels, and
+// the pixels per unit of length.
+const int incidence_x = 400;
+const int incidence_y = 300;
+const double pixels_per_unit = 250.0;
+
 // Settings, changed by the keys.
 extern double en; // refractive index n of the material
 extern double th; // angle of incidence, degrees
@@ -33,7 +65,8 @@ extern double th1; // refraction angle, degrees (90 in total reflection)
 extern double rs;  // amplitude reflection coefficient, perpendicular polarisation
 extern double rp;  // amplitude reflection coefficient, parallel polarisation
 
-// Gives the scene state its starting values: n 1.33, 45 degrees, mode 1.
+// Gives the scene state its starting values (start_n, start_angle,
+// start_mode) and the fixed layout.
 void start_state();
 
 // Opens the program's one window, 800 x 600 at (100, 100), with its title;

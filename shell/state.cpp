@@ -13,12 +13,12 @@ double t, t1, th1, rs, rp;
 
 // Starting values; all other state stays zero until the first frame.
 void start_state() {
-    ixc = 400;
-    iyc = 300;
-    scale = 250.0;
-    en = 1.33;
-    th = 45.0;
-    mn = 1;
+    ixc = incidence_x;
+    iyc = incidence_y;
+    scale = pixels_per_unit;
+    en = start_n;
+    th = start_angle;
+    mn = start_mode;
 }
 
 } // namespace shell

@@ -4,7 +4,9 @@
 #include "tests/testing.h"
 
 #include <GL/glut.h>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 
 using testing_support::format;
 using testing_support::press;
@@ -23,32 +25,92 @@ TEST(StartState, HoldsTheStartValues) {
     EXPECT_EQ(shell::scale, 250.0);
 }
 
-// From the start state each key is pressed until its guard refuses: the
-// presses accepted, the value then shown, and that the refused press neither
-// changes the value nor asks for a frame.
+// One key held down: pressed until its guard refuses.
+struct Leg {
+    int key, accepted; // the key, and the presses accepted before it is refused
+    const char *stop;  // the value then, as the panel prints it
+    const char *exact; // and in full (%.17g)
+};
+
+struct HoldCase {
+    const char *name;
+    bool angle;  // the arrows and the angle, or + and - and n
+    Leg legs[3]; // to one stop, back to the other, and again
+};
+
+// The value as printed with the panel's decimals, made from whole steps.
+std::string steps_text(int steps, int per_unit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%0*d", steps / per_unit, per_unit == 10 ? 1 : 2,
+                  steps % per_unit);
+    return text;
+}
+
+// From the start state each key is held to its stop, then the other key to
+// the other stop, and the first again: every accepted press moves the printed
+// value by one step and asks for one frame; the refused press neither changes
+// the value nor asks for a frame.
+// Worked out by hand: the angle runs from 45.0 to 89.9 in 449 steps of 0.1,
+// down to 0.1 in 449, and 0.1 to 89.9 is 898 steps; n runs from 1.33 to 5.00
+// in 367 steps of 0.01, down to 1.01 in 32, and 1.01 to 5.00 is 399.
+// REF: the full values are repeated addition of 0.1 and 0.01 from 45.0 and
+// 1.33 in Python's doubles, never snapped to the step: 449 additions of 0.1
+// to 45.0 give 89.899999999998798, and n held at its top is just below 5,
+// although it reads 5.00.
 TEST(Keys, RepeatedPressesStopAtTheLimits) {
-    struct Case {
-        bool special;
-        int key, accepted;
-        double *value;
-        const char *fmt, *shown;
-    } cases[] = {
-        {false, '-', 32, &shell::en, "%.2f", "1.01"},
-        {false, '+', 367, &shell::en, "%.2f", "5.00"},
-        {true, GLUT_KEY_RIGHT, 449, &shell::th, "%.1f", "89.9"},
-        {true, GLUT_KEY_LEFT, 449, &shell::th, "%.1f", "0.1"},
+    const int right = GLUT_KEY_RIGHT, left = GLUT_KEY_LEFT;
+    const HoldCase cases[] = {
+        {"angle, up first",
+         true,
+         {{right, 449, "89.9", "89.899999999998798"},
+          {left, 898, "0.1", "0.099999999999629441"},
+          {right, 898, "89.9", "89.899999999998798"}}},
+        {"angle, down first",
+         true,
+         {{left, 449, "0.1", "0.099999999999629441"},
+          {right, 898, "89.9", "89.899999999998798"},
+          {left, 898, "0.1", "0.099999999999629441"}}},
+        {"n, up first",
+         false,
+         {{'+', 367, "5.00", "4.9999999999999369"},
+          {'-', 399, "1.01", "1.01"},
+          {'+', 399, "5.00", "4.9999999999999369"}}},
+        {"n, down first",
+         false,
+         {{'-', 32, "1.01", "1.0099999999999998"},
+          {'+', 399, "5.00", "4.9999999999999369"},
+          {'-', 399, "1.01", "1.01"}}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.shown);
+    const int most = 2000; // far more presses than any leg needs
+    for (const HoldCase &c : cases) {
+        SCOPED_TRACE(c.name);
         start();
-        c.special ? press_special(c.key, c.accepted) : press(c.key, c.accepted);
-        EXPECT_EQ(glrecord::redisplays(), c.accepted);
-        EXPECT_EQ(format(c.fmt, *c.value), c.shown);
-        double at_limit = *c.value;
-        glrecord::reset();
-        c.special ? press_special(c.key, 1) : press(c.key, 1);
-        EXPECT_EQ(*c.value, at_limit);
-        EXPECT_EQ(glrecord::redisplays(), 0);
+        double *value = c.angle ? &shell::th : &shell::en;
+        int per_unit = c.angle ? 10 : 100; // printed steps in one unit
+        const char *panel = c.angle ? "%.1f" : "%.2f";
+        int steps = c.angle ? 450 : 133; // the start value in printed steps
+        for (const Leg &leg : c.legs) {
+            SCOPED_TRACE(leg.stop);
+            int up = leg.key == right || leg.key == '+' ? 1 : -1;
+            int accepted = 0;
+            for (int i = 0; i < most; i++) {
+                double before = *value;
+                glrecord::reset();
+                c.angle ? press_special(leg.key, 1) : press(leg.key, 1);
+                if (glrecord::redisplays() == 0) {
+                    EXPECT_EQ(*value, before); // refused: not even a rounding changed
+                    break;
+                }
+                EXPECT_EQ(glrecord::redisplays(), 1);
+                accepted++;
+                steps += up;
+                ASSERT_EQ(format(panel, *value), steps_text(steps, per_unit))
+                    << "press " << accepted;
+            }
+            EXPECT_EQ(accepted, leg.accepted);
+            EXPECT_EQ(format(panel, *value), leg.stop);
+            EXPECT_EQ(format("%.17g", *value), leg.exact);
+        }
     }
     // Just below 5 and never 5 itself, although it reads 5.00.
     start();

@@ -1,6 +1,7 @@
 // panel_test.cpp: the readout panel within a whole frame: the nine lines'
 // positions, glyph widths and texts, and the numbers they show.
 #include "jtext/jtext.h"
+#include "optics/optics.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 #include "tests/testing.h"
@@ -130,6 +131,40 @@ TEST(Panel, RightBlockShowsThisFramesResults) {
     shell::keyboard('1', 0, 0);
     f = frame();
     expect_line(f, 488, 32, "屈折角:  34.5°");
+}
+
+// The box of the right column (what the page covers to hide the results)
+// holds every glyph of the results and none of the settings, in states with
+// the widest numbers; a glyph covers x to x + width - 1 and the 16 rows up to
+// its y.
+TEST(Panel, ResultsBoxHoldsTheResultsColumnAlone) {
+    const int x0 = scene::results_box_x, y0 = scene::results_box_y;
+    const int x1 = x0 + scene::results_box_width, y1 = y0 + scene::results_box_height;
+    const double states[][3] = {{1.33, 45.0, 1}, {1.33, 48.8, 2}, {5.00, 89.9, 1}, {1.01, 0.1, 2}};
+    for (const auto &state : states) {
+        SCOPED_TRACE(testing_support::format("n %.2f", state[0]) +
+                     testing_support::format(" angle %.1f", state[1]));
+        reach(state[0], state[1], int(state[2]));
+        optics::fresnel();
+        glrecord::reset();
+        scene::draw_panel_results();
+        std::vector<Glyph> results = testing_support::glyphs(glrecord::calls());
+        ASSERT_EQ(results.size(), 48u);
+        for (const Glyph &g : results) {
+            EXPECT_GE(g.x, x0);
+            EXPECT_LE(g.x + g.width, x1);
+            EXPECT_GE(g.y - 15, y0);
+            EXPECT_LT(g.y, y1);
+        }
+        glrecord::reset();
+        scene::draw_panel_settings();
+        std::vector<Glyph> settings = testing_support::glyphs(glrecord::calls());
+        ASSERT_EQ(settings.size(), 80u);
+        for (const Glyph &g : settings) {
+            bool apart = g.x + g.width <= x0 || g.x >= x1 || g.y < y0 || g.y - 15 >= y1;
+            EXPECT_TRUE(apart) << g.x << " " << g.y;
+        }
+    }
 }
 
 } // namespace
