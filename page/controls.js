@@ -158,8 +158,8 @@ resetButton.addEventListener("click", () => {
     reach("angle", Number(start.angle));
 });
 
-// Writes a setting's field, its slider and the slider's spoken value.
-function showSetting(name, printed) {
+// Writes a setting's slider and the slider's spoken value.
+function showSlider(name, printed) {
     if (Number(sliders[name].value) !== Number(printed)) {
         sliders[name].value = printed;
     }
@@ -167,6 +167,12 @@ function showSetting(name, printed) {
     if (sliders[name].getAttribute("aria-valuetext") !== shown) {
         sliders[name].setAttribute("aria-valuetext", shown);
     }
+}
+
+// Writes a setting's slider and field: the program's value, which puts
+// right any value refused there.
+function showSetting(name, printed) {
+    showSlider(name, printed);
     fields[name].value = writeNumber(printed, language());
     if (fields[name].hasAttribute("aria-invalid")) {
         fields[name].removeAttribute("aria-invalid");
@@ -219,12 +225,17 @@ onShown((s) => {
     }
 });
 
-// A new language writes the settings in its form.
+// A new language writes the settings in its form; a field that holds a
+// refused value keeps it, with its message (messages.js writes it again).
 onLanguage(() => {
     const s = state();
-    if (s !== null) {
-        for (const name of Object.keys(settings)) {
-            showSetting(name, s[name]);
+    if (s === null) {
+        return;
+    }
+    for (const name of Object.keys(settings)) {
+        showSlider(name, s[name]);
+        if (!fields[name].hasAttribute("aria-invalid")) {
+            fields[name].value = writeNumber(s[name], language());
         }
     }
 });

@@ -36,12 +36,14 @@ function scalePicture(width, height) {
     picture.classList.toggle("sharp", Math.round(scale * 1000) >= 1000);
 }
 
-// Lays a layer over the canvas's box, in its offset parent's pixels.
+// Lays a layer over the canvas's box, in the pixels of the canvas's offset
+// parent, in which every layer is placed (an SVG layer has no offset parent
+// of its own).
 // NOTE: from the boxes on the screen rather than offsetLeft and the like,
 // which are whole pixels: the canvas's box may start between two.
 function lay(layer, box) {
-    const room = layer.offsetParent;
-    if (room === null) {
+    const room = picture.offsetParent;
+    if (!room) {
         return;
     }
     const from = room.getBoundingClientRect();

@@ -74,7 +74,7 @@ function predictionText(s, predicted) {
     // NOTE: the typed angle in tenths, as the program prints its own.
     const tenths = Math.round(typed * 10);
     if (s.total) {
-        return { key: "predict.typed", values: { angle: (tenths / 10).toFixed(1), answer } };
+        return { key: "predict.typed", values: { angle: String(typed), answer } };
     }
     // NOTE: the difference of two printed numbers, in tenths so that it
     // prints as they do.

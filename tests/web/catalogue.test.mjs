@@ -1,7 +1,7 @@
 // catalogue.test.mjs: the page's language catalogues (page/lang/LANG.json),
 // without a browser.
 //
-// Every catalogue the page lists has every key of the English one and no
+// Every catalogue the page has has every key of the English one and no
 // other, the same named places for the program's values in each text as
 // English has, and no empty text; it names its language in itself and says
 // which way it is written. The page's markup and scripts name only keys the
@@ -10,8 +10,8 @@
 //
 // Usage: node --test catalogue.test.mjs
 //
-// Depends on: node's test runner, page/lang/, page/CMakeLists.txt (the
-// languages listed), page/page.html and page/*.js.
+// Depends on: node's test runner, page/lang/ (each catalogue there is a
+// language of the page's), page/page.html and page/*.js.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -20,12 +20,10 @@ import { fileURLToPath } from 'node:url';
 
 const PAGE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'page');
 
-// The languages page/CMakeLists.txt lists, in their order.
+// The page's languages: its catalogues in page/lang/.
 function listed() {
-  const cmake = fs.readFileSync(path.join(PAGE_DIR, 'CMakeLists.txt'), 'utf8');
-  const line = /^set\(page_languages ([^)]*)\)/m.exec(cmake);
-  assert.ok(line, 'page/CMakeLists.txt lists no page_languages');
-  return line[1].trim().split(/\s+/);
+  return fs.readdirSync(path.join(PAGE_DIR, 'lang')).filter((f) => f.endsWith('.json'))
+    .map((f) => f.slice(0, -'.json'.length));
 }
 
 // A language's catalogue, read from its file.
@@ -68,12 +66,14 @@ describe('the catalogues', () => {
   const languages = listed();
   const english = read('en');
 
-  it('are the twelve languages, English and Japanese among them, each in its file', () => {
-    assert.deepEqual([...languages].sort(), ['ar', 'de', 'en', 'es', 'fr', 'hi', 'id', 'ja', 'ko',
-      'pt-BR', 'zh-Hans', 'zh-Hant']);
-    const files = fs.readdirSync(path.join(PAGE_DIR, 'lang')).filter((f) => f.endsWith('.json'));
-    assert.deepEqual(files.map((f) => f.slice(0, -5)).sort(), [...languages].sort(),
-      'a catalogue in page/lang/ that the page does not list, or the other way round');
+  it('are the twelve languages at least, English and Japanese among them, each with its place', () => {
+    for (const code of ['ar', 'de', 'en', 'es', 'fr', 'hi', 'id', 'ja', 'ko', 'pt-BR', 'zh-Hans',
+      'zh-Hant']) {
+      assert.ok(languages.includes(code), `no catalogue for ${code}`);
+    }
+    for (const code of languages) {
+      assert.match(read(code)['language.order'], /^[1-9][0-9]*$/, `${code}: its place in the menu`);
+    }
   });
 
   for (const code of listed()) {
@@ -96,7 +96,7 @@ describe('the catalogues', () => {
     // Texts that may be the same in every language: the formats around the
     // program's values and a link's refused parts, and the legend.
     const SAME = new Set(['plot.mark', 'plot.degrees', 'plot.percent', 'plot.rs', 'plot.rp',
-      'curves.for', 'language.dir', 'message.link-part', 'message.link-join']);
+      'curves.for', 'language.dir', 'language.order', 'message.link-part', 'message.link-join']);
     for (const code of languages.filter((c) => c !== 'en')) {
       const catalogue = read(code);
       const same = Object.keys(english).filter((key) => !SAME.has(key) &&

@@ -134,14 +134,17 @@ describe('start', () => {
   // observer (made after this one) hides the message; a first frame may
   // come even before DOMContentLoaded.
   it('says it is starting until the first frame', async () => {
+    // NOTE: read as the first frame is put on the canvas.
     const tab = await newTab(chromium.browser, PAGE, {
       beforeLoad: () => {
-        new MutationObserver((records, observer) => {
-          if (document.getElementById('canvas')?.getAttribute('data-frames') !== '1') return;
-          observer.disconnect();
-          const starting = document.getElementById('starting');
-          window.startingAtFirstFrame = !starting.hidden && starting.textContent;
-        }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-frames'] });
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+          if (window.startingAtFirstFrame === undefined) {
+            const starting = document.getElementById('starting');
+            window.startingAtFirstFrame = !starting.hidden && starting.textContent;
+          }
+          return put.apply(this, args);
+        };
       },
     });
     await tab.open();
@@ -156,8 +159,8 @@ describe('start', () => {
   // or the browser changed by beforeLoad; error, the page error it leaves
   // (none but a damaged script's own).
   const html = fs.readFileSync(PAGE, 'utf8');
-  // The module, inlined: its base64 starts with "\0asm" (AGFzbQ).
-  const wasm = 'data:application/octet-stream;base64,AGFzbQ';
+  // The module, inlined: gzip in base64, which starts with "H4sI".
+  const wasm = 'code = "H4sI';
   const FAILED_STARTS = [
     {
       name: 'a policy that forbids WebAssembly',
@@ -170,10 +173,10 @@ describe('start', () => {
     },
     {
       name: 'a damaged WebAssembly module',
-      // Past its first 9 bytes (12 base64 characters): the header and the
-      // start of its first section.
+      // Past the gzip header's 10 bytes (the first 16 base64 characters):
+      // the packed module itself.
       edit: (page) => {
-        const at = page.indexOf(wasm) + wasm.length + 6;
+        const at = page.indexOf(wasm) + wasm.length + 16;
         return page.slice(0, at) + 'AAAAAAAAAAAAAAAA' + page.slice(at + 16);
       },
     },

@@ -16,7 +16,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
 import { keysTo, newTab, settle, typeKeys, waitFrames } from './browser.mjs';
-import { PAGE, chromium, closeClean, opened } from './suite.mjs';
+import { PAGE, chromium, closeClean, opened, secondProgram } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -51,10 +51,9 @@ async function isShown(page, selector) {
 // A bridge call's JSON in the page, from a second instance of the program
 // that never runs (made once a tab).
 async function bridge(page, name, types, args) {
-  return page.evaluate(async (name, types, args) => {
-    window.bridge ??= await Refraction({ noInitialRun: true, print() {}, printErr() {} });
-    return JSON.parse(window.bridge.ccall(name, 'string', types, args));
-  }, name, types, args);
+  await secondProgram(page);
+  return page.evaluate((name, types, args) =>
+    JSON.parse(window.bridge.ccall(name, 'string', types, args)), name, types, args);
 }
 
 // The program's optics of a setting, through the bridge.
@@ -393,9 +392,11 @@ describe('the numbers for a worksheet', () => {
         assert.ok(Math.abs(Number(cells[2 + k]) - want[k]) <= 0.005 + 1e-9, lines[i]);
       }
     }
+    // Copied, the same cells, tab-separated, for a spreadsheet to paste.
     await page.click('#csv-copy');
     await page.waitForFunction(() => window.copied !== undefined, { timeout: 5000 });
-    assert.equal(await page.evaluate(() => window.copied), file.text.replace(/^\uFEFF/, ''));
+    assert.equal(await page.evaluate(() => window.copied),
+      file.text.replace(/^\uFEFF/, '').replaceAll(',', '\t'));
     await page.evaluate(() => { window.refuseCopy = true; });
     await page.click('#csv-copy');
     await page.waitForFunction(() => /refused/.test(document.getElementById('csv-message').textContent),

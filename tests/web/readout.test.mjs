@@ -550,7 +550,9 @@ describe('the controls, written only when they change', () => {
       await settle(tab.page);
       const drawn = (await frames(tab.page)) - before;
       const { writes, changed } = await written(tab.page);
-      assert.deepEqual(changed, []);
+      // The moved setting's slider speaks its new value; nothing else turns.
+      assert.deepEqual(changed.filter((c) => c !== 'angle-slider aria-valuetext'), []);
+      assert.ok(changed.length <= drawn, `${changed.length} spoken values for ${drawn} frames`);
       assert.equal(writes['n-slider'], 0, 'the n slider was written');
       assert.equal(writes['n-field'], 0, 'the n field was written');
       assert.ok(writes['angle-field'] >= 1 && writes['angle-field'] <= drawn,
@@ -561,13 +563,15 @@ describe('the controls, written only when they change', () => {
       await tab.page.evaluate(() => {
         window.writes['angle-field'] = 0;
         window.writes['angle-slider'] = 0;
+        window.changed = [];
       });
       await sendActions(tab.page, [['key', '-'], ['key', '-']]);
       await settle(tab.page);
       const after = await written(tab.page);
       assert.equal(after.writes['angle-field'], 0, 'the angle field was written');
       assert.equal(after.writes['angle-slider'], 0, 'the angle slider was written');
-      assert.deepEqual(after.changed.sort(), ['1.31 aria-pressed', '1.33 aria-pressed']);
+      assert.deepEqual(after.changed.filter((c) => c !== 'n-slider aria-valuetext').sort(),
+        ['1.31 aria-pressed', '1.33 aria-pressed']);
       assert.equal(await tab.page.$eval('#n-field', (e) => e.value), '1.31');
       await closeClean(tab);
     });

@@ -5,6 +5,7 @@
 // Depends on: browser.mjs (chromium through puppeteer-core), node's test runner.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import { after, before } from 'node:test';
 import { launch, messages, newTab } from './browser.mjs';
 
@@ -58,4 +59,27 @@ export function keepProgram() {
       };
     },
   });
+}
+
+// The program's WebAssembly as the page carries it (gzip in base64 in the
+// page's script), unpacked, in base64: for a second instance of the program
+// in a tab (secondProgram).
+let programCode = null;
+export function programBase64() {
+  if (programCode === null) {
+    const found = /code = "(H4sI[A-Za-z0-9+/=]+)"/.exec(fs.readFileSync(PAGE, 'utf8'));
+    assert.ok(found, 'the page carries no program code');
+    programCode = zlib.gunzipSync(Buffer.from(found[1], 'base64')).toString('base64');
+  }
+  return programCode;
+}
+
+// Makes window.bridge in a tab: a second instance of the program that never
+// runs, for reading the bridge as the page does at any setting.
+export async function secondProgram(page) {
+  await page.evaluate(async (code) => {
+    const wasmBinary = Uint8Array.from(atob(code), (c) => c.charCodeAt(0));
+    window.bridge ??= await Refraction({ noInitialRun: true, wasmBinary, print() {},
+      printErr() {} });
+  }, programBase64());
 }

@@ -22,7 +22,7 @@ import {
   shown, tap, typeKeys, waitFrames,
 } from './browser.mjs';
 import { decodePng } from './png.mjs';
-import { PAGE, chromium, closeClean, opened } from './suite.mjs';
+import { PAGE, chromium, closeClean, opened, secondProgram } from './suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -295,9 +295,10 @@ describe('the reflectance curves', () => {
   // The bridge's optics for the table's angles and for the keys' own values
   // of a setting, from a second instance of the program in the page that
   // never runs: the same page_optics, reached as the keys step the values.
-  function bridgeRows(page, n, angle, mode) {
+  async function bridgeRows(page, n, angle, mode) {
+    await secondProgram(page);
     return page.evaluate(async (n, angle, mode) => {
-      const program = await Refraction({ noInitialRun: true, print() {}, printErr() {} });
+      const program = window.bridge;
       const read = (en, th) => JSON.parse(program.ccall('page_optics', 'string',
         ['number', 'number', 'number'], [en, th, mode]));
       // The program's keys step by repeated addition from 1.33 and 45.0.

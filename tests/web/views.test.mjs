@@ -54,8 +54,8 @@ function readoutNumbers(page) {
     return {
       angle: /angle of incidence ([\d.]+)°/.exec(t)[1],
       refraction: refraction ? refraction[1] : null,
-      rs: /⊥ \(perpendicular\) ([\d.]+)%/.exec(t)[1],
-      rp: /∥ \(parallel\) ([\d.]+)%/.exec(t)[1],
+      perpendicular: /⊥ \(perpendicular\) ([\d.]+)%/.exec(t)[1],
+      parallel: /∥ \(parallel\) ([\d.]+)%/.exec(t)[1],
       total: /total reflection/.test(t),
     };
   });
