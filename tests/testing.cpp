@@ -1,12 +1,13 @@
 // testing.cpp: helpers shared by the unit tests.
 //
-// Depends on: shell, glrecord.
+// Depends on: shell, glrecord, GoogleTest.
 #include "tests/testing.h"
 #include "shell/shell.h"
 
 #include <GL/glut.h>
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -28,20 +29,27 @@ void press_special(int key, int times) {
     }
 }
 
+// Presses one key while the value reads on the wrong side of the target in
+// the given steps per unit; a refused press fails the test rather than
+// spinning for ever.
+static void press_towards(bool special, int key, const double *value, double target,
+                          double per_unit, int direction) {
+    while (direction * (std::round(target * per_unit) - std::round(*value * per_unit)) > 0) {
+        double before = *value;
+        special ? press_special(key, 1) : press(static_cast<unsigned char>(key), 1);
+        if (*value == before) {
+            ADD_FAILURE() << "the key stopped at " << before << " short of " << target;
+            return;
+        }
+    }
+}
+
 void reach(double n, double angle, int mode) {
     start();
-    while (std::round(shell::en * 100) < std::round(n * 100)) {
-        press('+', 1);
-    }
-    while (std::round(shell::en * 100) > std::round(n * 100)) {
-        press('-', 1);
-    }
-    while (std::round(shell::th * 10) < std::round(angle * 10)) {
-        press_special(GLUT_KEY_RIGHT, 1);
-    }
-    while (std::round(shell::th * 10) > std::round(angle * 10)) {
-        press_special(GLUT_KEY_LEFT, 1);
-    }
+    press_towards(false, '+', &shell::en, n, 100, 1);
+    press_towards(false, '-', &shell::en, n, 100, -1);
+    press_towards(true, GLUT_KEY_RIGHT, &shell::th, angle, 10, 1);
+    press_towards(true, GLUT_KEY_LEFT, &shell::th, angle, 10, -1);
     press(mode == 1 ? '1' : '2', 1);
     glrecord::reset();
 }
