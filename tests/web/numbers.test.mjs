@@ -336,7 +336,9 @@ describe('readNumber', () => {
   it('reads what a student types in each language, or refuses it', () => {
     const wrong = [];
     for (const lang of listed()) {
-      const comma = COMMA.includes(lang);
+      // NOTE: a language with no rows here (a catalogue added since) is read
+      // by the sign the module gives it; the twelve by the sign written here.
+      const comma = Object.hasOwn(NUMBERS, lang) ? COMMA.includes(lang) : decimalSign(lang) === ',';
       for (const [typed, inComma, inPoint] of TYPED) {
         const expected = comma ? inComma : inPoint;
         const got = readNumber(typed, lang);
