@@ -85,8 +85,9 @@ function fadeTone() {
     toneGain.gain.linearRampToValueAtTime(0, t + toneFade);
 }
 
-// Sounds the tone of a reflectance R, fading out after held (ms).
-function sound(R, held) {
+// Sounds the tone of a reflectance R, fading out after it has sounded for
+// ms milliseconds.
+function sound(R, ms) {
     if (!startSound()) {
         return;
     }
@@ -94,7 +95,7 @@ function sound(R, held) {
     toneOscillator.frequency.setTargetAtTime(toneFrequency(R), t, toneFollow);
     toneGain.gain.cancelScheduledValues(t);
     toneGain.gain.setTargetAtTime(toneLevel, t, toneFollow);
-    later(toneFadeRest, held);
+    later(toneFadeRest, ms);
 }
 
 // Plays a cue by its name in cueNotes.

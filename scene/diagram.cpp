@@ -20,12 +20,12 @@ static const double barb_opening = 0.5; // radians either side of the ray
 static const double shorten_angle = 89.0;
 
 // Rounded to the nearest pixel (v + 0.5, truncated toward zero).
-static int R(double v) {
+static int rounded(double v) {
     return static_cast<int>(v + 0.5);
 }
 
 // Truncated toward zero.
-static int T(double v) {
+static int truncated(double v) {
     return static_cast<int>(v);
 }
 
@@ -38,24 +38,24 @@ enum ShortY { short_y_truncated, short_y_rounded };
 static void draw_ray(double angle, double slope, int dist, int ydir, ShortY short_y) {
     using namespace shell;
     if (angle < shorten_angle) {
-        toolkit::gline2D(ixc, iyc, R(ixc + slope * dist), iyc + ydir * dist, ray_width);
+        toolkit::gline2D(ixc, iyc, rounded(ixc + slope * dist), iyc + ydir * dist, ray_width);
         return;
     }
     double y = iyc + ydir * (dist * 0.1);
-    toolkit::gline2D(ixc, iyc, R(ixc + slope * dist * 0.1),
-                     short_y == short_y_rounded ? R(y) : T(y), ray_width);
+    toolkit::gline2D(ixc, iyc, rounded(ixc + slope * dist * 0.1),
+                     short_y == short_y_rounded ? rounded(y) : truncated(y), ray_width);
 }
 
 // Arrowhead on the incident ray, scale pixels from P, its two barbs opening
 // back toward the light source; ydir is the side the light comes from.
 static void draw_arrowhead(int ydir) {
     using namespace shell;
-    int ax = R(ixc - std::sin(t) * scale);
-    int ay = R(iyc + ydir * (std::cos(t) * scale));
+    int ax = rounded(ixc - std::sin(t) * scale);
+    int ay = rounded(iyc + ydir * (std::cos(t) * scale));
     const double barbs[2] = {t + barb_opening, t - barb_opening};
     for (double a : barbs) {
-        toolkit::gline2D(ax, ay, R(ax - std::sin(a) * barb_length),
-                         R(ay + ydir * (std::cos(a) * barb_length)), ray_width);
+        toolkit::gline2D(ax, ay, rounded(ax - std::sin(a) * barb_length),
+                         rounded(ay + ydir * (std::cos(a) * barb_length)), ray_width);
     }
 }
 
