@@ -645,9 +645,10 @@ void program_frame_after(const std::string &keys) {
 }
 
 // Each frame of a run of keys, drawn over the frame before, is the frame
-// drawn afresh for the same keys: nothing of a frame is left in the next. The steps move every ray, change the panel's
-// text, turn the light round both ways, go into total reflection and out,
-// and reach the shortened grazing rays.
+// drawn afresh for the same keys: nothing of a frame is left in the next.
+// The steps move every ray, change the panel's text, turn the light round
+// both ways, go into total reflection and out, and reach the shortened
+// grazing rays.
 TEST(RasterProgram, FramesDrawnOneAfterAnotherAreThoseDrawnAfresh) {
     const std::string steps[] = {"",
                                  "+",

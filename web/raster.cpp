@@ -797,8 +797,8 @@ bool same16(const unsigned char *p, const unsigned char *q, int a) {
 #ifdef __wasm_simd128__
     v128_t d = wasm_i32x4_splat(0);
     for (int k = 0; k < 64; k += 16) {
-        d = wasm_v128_or(d, wasm_v128_xor(wasm_v128_load(p + 4 * a + k),
-                                          wasm_v128_load(q + 4 * a + k)));
+        d = wasm_v128_or(
+            d, wasm_v128_xor(wasm_v128_load(p + 4 * a + k), wasm_v128_load(q + 4 * a + k)));
     }
     return !wasm_v128_any_true(d);
 #else
