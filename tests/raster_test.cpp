@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The keys ask GLUT for a new frame; the frames here are drawn on demand.
@@ -140,6 +141,57 @@ TEST(RasterFrame, FlushHandsTheFrameToThePage) {
     web::present = nullptr;
     glFlush(); // draws nowhere
     EXPECT_EQ(calls, 1);
+}
+
+// The bands glFlush names, top band first: each as x0, y0, x1, y1, or
+// nothing for a band with no changes.
+std::vector<std::vector<int>> named_bands() {
+    std::vector<std::vector<int>> out;
+    for (int b = 0; b < web::band_count; b++) {
+        const web::Band &band = web::changes()[b];
+        out.push_back(band.x0 < band.x1 ? std::vector<int>{band.x0, band.y0, band.x1, band.y1}
+                                        : std::vector<int>{});
+    }
+    return out;
+}
+
+// Each glFlush names the bands of rows that changed from the frame it handed
+// on before, each band from its first changed column and row to its last:
+// single pixels at the frame's corners, at the edges of the bands and on
+// either side of where the comparison steps, and pixels far apart on a row.
+// Flushed again, nothing has changed; cleared, the same pixels change back.
+TEST(RasterFrame, FlushNamesTheBandsOfThePixelsThatChanged) {
+    struct Case {
+        std::vector<Pixel> drawn;
+        std::vector<std::pair<int, std::vector<int>>> bands; // band, x0, y0, x1, y1
+    };
+    const Case cases[] = {
+        {{{0, 0}}, {{0, {0, 0, 1, 1}}}},
+        {{{799, 599}}, {{11, {799, 599, 800, 600}}}},
+        {{{15, 49}, {16, 50}}, {{0, {15, 49, 16, 50}}, {1, {16, 50, 17, 51}}}},
+        {{{3, 10}, {790, 10}}, {{0, {3, 10, 791, 11}}}},
+        {{{400, 120}, {17, 140}, {799, 149}}, {{2, {17, 120, 800, 150}}}},
+        {{{784, 250}, {783, 299}}, {{5, {783, 250, 785, 300}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "first pixel " << c.drawn[0]);
+        fresh();
+        glFlush(); // the black frame handed on
+        for (const Pixel &p : c.drawn) {
+            point(p.x, p.y, 1);
+        }
+        std::vector<std::vector<int>> want(web::band_count);
+        for (const auto &band : c.bands) {
+            want[band.first] = band.second;
+        }
+        glFlush();
+        EXPECT_EQ(named_bands(), want);
+        glFlush();
+        EXPECT_EQ(named_bands(), std::vector<std::vector<int>>(web::band_count));
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+        EXPECT_EQ(named_bands(), want);
+    }
 }
 
 TEST(RasterFrame, ResetForgetsTheState) {
@@ -592,11 +644,11 @@ void program_frame_after(const std::string &keys) {
     scene::display();
 }
 
-// The raster writes only what changes from one frame to the next: each
-// frame of a run of keys, drawn over the frame before, is the frame drawn
-// afresh for the same keys. The steps move every ray, change the panel's
-// text, turn the light round both ways, go into total reflection and out,
-// and reach the shortened grazing rays.
+// Each frame of a run of keys, drawn over the frame before, is the frame
+// drawn afresh for the same keys: nothing of a frame is left in the next.
+// The steps move every ray, change the panel's text, turn the light round
+// both ways, go into total reflection and out, and reach the shortened
+// grazing rays.
 TEST(RasterProgram, FramesDrawnOneAfterAnotherAreThoseDrawnAfresh) {
     const std::string steps[] = {"",
                                  "+",

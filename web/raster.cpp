@@ -24,10 +24,9 @@
 //   times its alpha, each channel clipped at 255. Every alpha byte is 255.
 // Only what the program calls is drawn; any other call or value stops the
 // program with a message naming it.
-// A frame writes into memory only what it changes from the frame before (a
-// row's background is kept as a colour), and glFlush names the bands of
-// rows it changed (web::changes), which are all the page puts on its
-// canvas.
+// glFlush compares the frame, row by row, with the frame it handed on
+// before and names the bands of rows that changed (web::changes), which are
+// all the page puts on its canvas.
 // REF: Mesa 25.0.7, src/gallium/drivers/llvmpipe/lp_setup_line.c,
 // lp_setup_tri.c, lp_setup_point.c and lp_rast_tri.c; the draw module's
 // viewport (draw_llvm.c) and guard band (draw_pipe_clip.c).
@@ -74,29 +73,6 @@ const double bitmap_epsilon = 1e-4;
 
 // The frame, top row first.
 unsigned char pixels[frame_height * frame_width * 4];
-
-// What each piece of a row of the frame holds (its columns piece_width k
-// to piece_width (k + 1) - 1), so that a frame writes only the pixels it
-// changes. Every pixel of a piece outside its drawn run is the piece's
-// background (a pixel's four bytes), kept here rather than written; the
-// frame's memory holds, outside the piece's dirty run, the colour held.
-// Runs are frame columns lo to end - 1, empty when lo >= end.
-// NOTE: the program clears the frame and fills its lower half at every
-// frame, and draws only rays and text over them: written out, the clear and
-// the fill took most of a frame's time. The pieces keep rays far apart on a
-// row (the incident and the reflected ray) in runs of their own. settle()
-// writes what the memory lacks once the frame is read or handed on.
-struct Piece {
-    uint32_t background, held;
-    int lo, end;                 // the drawn run
-    int dirty_lo, dirty_end;     // the run that may differ from held
-    int touched_lo, touched_end; // the run written since the frame was handed on
-};
-const int piece_width = 200;
-const int row_pieces = frame_width / piece_width;
-Piece pieces[frame_height][row_pieces];
-// Whether a piece may lack what settle() writes.
-bool unsettled = false;
 
 // The frame as glFlush last handed it on (at first transparent black, as a
 // new canvas is), and the bands of it that changed then.
@@ -195,12 +171,10 @@ int64_t floor_div(int64_t a, int64_t b) {
 // Written in the last section.
 void fragment(int c, int r, const Pen &pen);
 void span(int r, int64_t c0, int64_t c1, const Pen &pen);
-void settle();
 
 } // namespace
 
 const unsigned char *frame() {
-    settle();
     return pixels;
 }
 
@@ -227,17 +201,6 @@ void reset() {
         pixels[4 * i] = pixels[4 * i + 1] = pixels[4 * i + 2] = 0;
         pixels[4 * i + 3] = 255;
     }
-    for (int r = 0; r < frame_height; r++) {
-        for (int k = 0; k < row_pieces; k++) {
-            Piece &piece = pieces[r][k];
-            std::memcpy(&piece.background, pixels, 4);
-            piece.held = piece.background;
-            piece.lo = piece.end = piece.dirty_lo = piece.dirty_end = 0;
-            piece.touched_lo = k * piece_width;
-            piece.touched_end = (k + 1) * piece_width;
-        }
-    }
-    unsettled = false;
 }
 
 } // namespace web
@@ -254,20 +217,20 @@ void glClear(GLbitfield mask) {
     if (mask != GL_COLOR_BUFFER_BIT) {
         web::unsupported("glClear of other buffers than colour");
     }
-    // Every piece of every row becomes the clear colour, written into the
-    // frame's memory only where it lacks it when the frame is settled.
-    unsigned char color[4];
-    for (int k = 0; k < 3; k++) {
-        color[k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
-    }
-    color[3] = 255;
-    for (auto &row : web::pieces) {
-        for (web::Piece &piece : row) {
-            std::memcpy(&piece.background, color, 4);
-            piece.lo = piece.end = 0;
+    // One row in the clear colour, then copied down the frame, doubling.
+    unsigned char *row = web::pixels;
+    for (int i = 0; i < web::frame_width; i++) {
+        for (int k = 0; k < 3; k++) {
+            row[4 * i + k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
         }
+        row[4 * i + 3] = 255;
     }
-    web::unsettled = true;
+    long done = web::frame_width * 4, all = long(web::frame_width) * web::frame_height * 4;
+    while (done < all) {
+        long n = done < all - done ? done : all - done;
+        std::memcpy(row + done, row, n);
+        done += n;
+    }
 }
 
 // Turns blending on, the program's one capability.
@@ -429,72 +392,30 @@ Edges edges_of(const int *x, const int *y, int n) {
     return e;
 }
 
-// The pixels of row r inside all edges: columns lo to hi, none when lo > hi.
-// Along a row each edge function falls or rises evenly, so the pixels inside
-// form one run, found exactly in integers.
-void run_of(const Edges &e, int64_t r, int64_t &lo, int64_t &hi) {
-    lo = 0;
-    hi = frame_width - 1;
-    for (int i = 0; i < e.n && lo <= hi; i++) {
-        // Inside when dcdx X < k, X = 256 column.
-        int64_t k = e.c[i] + e.dcdy[i] * r, a = e.dcdx[i];
-        if (a > 0) {
-            int64_t last = floor_div(k - 1, a);
-            hi = last < hi ? last : hi;
-        } else if (a < 0) {
-            int64_t first = floor_div(-k, -a) + 1;
-            lo = first > lo ? first : lo;
-        } else if (k <= 0) {
-            hi = lo - 1;
-        }
-    }
-}
-
-// The frame's rows from fixed-point ymin to ymax, cut to the frame.
-void rows_of(int ymin, int ymax, int64_t &r0, int64_t &r1) {
-    r0 = floor_div(ymin, fixed_one);
-    r1 = floor_div(ymax, fixed_one) + 1;
+// Fills the pixels inside all edges, rows ymin to ymax (fixed point) cut to
+// the frame. Along a row each edge function falls or rises evenly, so the
+// pixels inside form one run, found exactly in integers.
+void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
+    int64_t r0 = floor_div(ymin, fixed_one), r1 = floor_div(ymax, fixed_one) + 1;
     r0 = r0 < 0 ? 0 : r0;
     r1 = r1 > frame_height - 1 ? frame_height - 1 : r1;
-}
-
-// Fills the pixels inside all edges, rows ymin to ymax (fixed point) cut to
-// the frame.
-void fill(const Edges &e, int ymin, int ymax, const Pen &pen) {
-    int64_t r0, r1;
-    rows_of(ymin, ymax, r0, r1);
     for (int64_t r = r0; r <= r1; r++) {
-        int64_t lo, hi;
-        run_of(e, r, lo, hi);
+        int64_t lo = 0, hi = frame_width - 1;
+        for (int i = 0; i < e.n && lo <= hi; i++) {
+            // Inside when dcdx X < k, X = 256 column.
+            int64_t k = e.c[i] + e.dcdy[i] * r, a = e.dcdx[i];
+            if (a > 0) {
+                int64_t last = floor_div(k - 1, a);
+                hi = last < hi ? last : hi;
+            } else if (a < 0) {
+                int64_t first = floor_div(-k, -a) + 1;
+                lo = first > lo ? first : lo;
+            } else if (k <= 0) {
+                hi = lo - 1;
+            }
+        }
         if (lo <= hi) {
             span(static_cast<int>(r), lo, hi, pen);
-        }
-    }
-}
-
-// Fills the pixels inside the edges of a, then those inside the edges of b,
-// rows ymin to ymax: row by row, a run of each that meets the other's end
-// to end drawn as one.
-// NOTE: the two triangles of a quadrilateral: the material's rows are then
-// whole rows, which only change their pieces' backgrounds (span). Runs
-// that overlap stay two, so that what both cover is drawn twice.
-void fill_pair(const Edges &a, const Edges &b, int ymin, int ymax, const Pen &pen) {
-    int64_t r0, r1;
-    rows_of(ymin, ymax, r0, r1);
-    for (int64_t r = r0; r <= r1; r++) {
-        int64_t lo_a, hi_a, lo_b, hi_b;
-        run_of(a, r, lo_a, hi_a);
-        run_of(b, r, lo_b, hi_b);
-        bool has_a = lo_a <= hi_a, has_b = lo_b <= hi_b;
-        if (has_a && has_b && (hi_a + 1 == lo_b || hi_b + 1 == lo_a)) {
-            span(static_cast<int>(r), lo_a < lo_b ? lo_a : lo_b, hi_a > hi_b ? hi_a : hi_b, pen);
-            continue;
-        }
-        if (has_a) {
-            span(static_cast<int>(r), lo_a, hi_a, pen);
-        }
-        if (has_b) {
-            span(static_cast<int>(r), lo_b, hi_b, pen);
         }
     }
 }
@@ -656,15 +577,14 @@ namespace web {
 namespace {
 
 // A triangle, llvmpipe's way: the corners in fixed point, turned round when
-// they run clockwise on the screen, and its edge functions and rows (fixed
-// point); false for a triangle of no area, which draws nothing.
-bool triangle(Window v0, Window v1, Window v2, Edges &e, int &ymin, int &ymax) {
+// they run clockwise on the screen, and filled by their edge functions.
+void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
     int x[3] = {snap(v0.x - pixel_offset), snap(v1.x - pixel_offset), snap(v2.x - pixel_offset)};
     int y[3] = {snap(v0.y - pixel_offset), snap(v1.y - pixel_offset), snap(v2.y - pixel_offset)};
     int64_t area = (int64_t(x[0]) - x[1]) * (int64_t(y[2]) - y[0]) -
                    (int64_t(x[2]) - x[0]) * (int64_t(y[0]) - y[1]);
     if (area == 0) {
-        return false;
+        return;
     }
     if (area < 0) {
         int t = x[0];
@@ -674,31 +594,12 @@ bool triangle(Window v0, Window v1, Window v2, Edges &e, int &ymin, int &ymax) {
         y[0] = y[1];
         y[1] = t;
     }
-    ymin = y[0];
-    ymax = y[0];
+    int ymin = y[0], ymax = y[0];
     for (int i = 1; i < 3; i++) {
         ymin = y[i] < ymin ? y[i] : ymin;
         ymax = y[i] > ymax ? y[i] : ymax;
     }
-    e = edges_of(x, y, 3);
-    return true;
-}
-
-// A quadrilateral as the triangles (0, 1, 3) and (1, 2, 3), as Mesa's draw
-// module splits it, each filled by its edge functions.
-void draw_quad(const Window *v, const Pen &pen) {
-    Edges a, b;
-    int ymin_a, ymax_a, ymin_b, ymax_b;
-    bool has_a = triangle(v[0], v[1], v[3], a, ymin_a, ymax_a);
-    bool has_b = triangle(v[1], v[2], v[3], b, ymin_b, ymax_b);
-    if (has_a && has_b) {
-        fill_pair(a, b, ymin_a < ymin_b ? ymin_a : ymin_b, ymax_a > ymax_b ? ymax_a : ymax_b,
-                  pen);
-    } else if (has_a) {
-        fill(a, ymin_a, ymax_a, pen);
-    } else if (has_b) {
-        fill(b, ymin_b, ymax_b, pen);
-    }
+    fill(edges_of(x, y, 3), ymin, ymax, pen);
 }
 
 // Takes the next vertex of the primitive under way and draws what it
@@ -713,7 +614,10 @@ void assemble(Window v) {
         draw_line(gl.held[0], gl.held[1], pen);
         gl.given = 0;
     } else if (gl.mode == GL_QUADS && gl.given == 4) {
-        draw_quad(gl.held, pen);
+        // NOTE: a quadrilateral goes to the rasteriser as the triangles
+        // (0, 1, 3) and (1, 2, 3), as Mesa's draw module splits it.
+        draw_triangle(gl.held[0], gl.held[1], gl.held[3], pen);
+        draw_triangle(gl.held[1], gl.held[2], gl.held[3], pen);
         gl.given = 0;
     }
 }
@@ -785,38 +689,6 @@ void add(unsigned char *p, int n, uint32_t share) {
     }
 }
 
-// The pen on one pixel: its colour, or its share added.
-void plot(unsigned char *p, const Pen &pen) {
-    if (!gl.blend) {
-        std::memcpy(p, &pen.color, 4);
-        return;
-    }
-    add_pixel(p, pen.share);
-}
-
-// The bits of byte b of a bitmap's row (its first bit the most significant)
-// that are bits i0 to i1 - 1 of the row.
-unsigned bits_within(long b, long i0, long i1) {
-    unsigned mask = 0xffu;
-    if (i0 > b * 8) {
-        mask &= i0 - b * 8 >= 8 ? 0u : 0xffu >> (i0 - b * 8);
-    }
-    if (i1 < b * 8 + 8) {
-        mask &= i1 <= b * 8 ? 0u : (0xffu << (b * 8 + 8 - i1)) & 0xffu;
-    }
-    return mask;
-}
-
-// The first bit set in a byte v that is not 0: 0 for its most significant.
-int first_bit(unsigned v) {
-    return __builtin_clz(v) - 24;
-}
-
-// The last bit set in a byte v that is not 0: 7 for its least significant.
-int last_bit(unsigned v) {
-    return 7 - __builtin_ctz(v);
-}
-
 // Writes n pixels of a colour (four bytes).
 // NOTE: sixteen bytes at a time where the browser has WebAssembly's SIMD.
 void put_pixels(unsigned char *p, int n, uint32_t color) {
@@ -832,199 +704,26 @@ void put_pixels(unsigned char *p, int n, uint32_t color) {
     }
 }
 
-// Writes the background of a piece of row r into its columns a to end - 1
-// where the frame's memory may lack it.
-void put_background(const Piece &piece, int r, int a, int end) {
-    if (piece.held == piece.background) {
-        a = a > piece.dirty_lo ? a : piece.dirty_lo;
-        end = end < piece.dirty_end ? end : piece.dirty_end;
-    }
-    if (a < end) {
-        put_pixels(pixels + (static_cast<long>(r) * frame_width + a) * 4, end - a,
-                   piece.background);
-    }
-}
-
-// Makes columns c0 to c1 of row r, all in one piece, part of its drawn run,
-// the columns that join it written with the background first.
-void cover_piece(Piece &piece, int r, int c0, int c1) {
-    if (piece.lo >= piece.end) {
-        put_background(piece, r, c0, c1 + 1);
-        piece.lo = c0;
-        piece.end = c1 + 1;
-    } else {
-        if (c0 < piece.lo) {
-            put_background(piece, r, c0, piece.lo);
-            piece.lo = c0;
-        }
-        if (c1 + 1 > piece.end) {
-            put_background(piece, r, piece.end, c1 + 1);
-            piece.end = c1 + 1;
-        }
-    }
-    if (piece.dirty_lo >= piece.dirty_end) {
-        piece.dirty_lo = piece.lo;
-        piece.dirty_end = piece.end;
-    } else {
-        piece.dirty_lo = piece.lo < piece.dirty_lo ? piece.lo : piece.dirty_lo;
-        piece.dirty_end = piece.end > piece.dirty_end ? piece.end : piece.dirty_end;
-    }
-}
-
-// Makes columns c0 to c1 of row r (within the frame) part of the drawn runs
-// of their pieces; returns the row's memory.
-unsigned char *cover(int r, int c0, int c1) {
-    for (int k = c0 / piece_width; k <= c1 / piece_width; k++) {
-        int a = k * piece_width, b = a + piece_width - 1;
-        cover_piece(pieces[r][k], r, c0 > a ? c0 : a, c1 < b ? c1 : b);
-    }
-    unsettled = true;
-    return pixels + static_cast<long>(r) * frame_width * 4;
-}
-
-// The pen over a whole piece: its background and what is drawn on it.
-void paint_piece(Piece &piece, int r, const Pen &pen) {
-    plot(reinterpret_cast<unsigned char *>(&piece.background), pen);
-    if (!gl.blend) {
-        piece.lo = piece.end = 0;
-    } else if (piece.lo < piece.end) {
-        add(pixels + (static_cast<long>(r) * frame_width + piece.lo) * 4, piece.end - piece.lo,
-            pen.share);
-    }
-}
-
 // A run of fragments of the pen on row r of the frame, columns c0 to c1
-// inclusive, cut to the frame first. Over a whole piece of the row it
-// changes the piece's background and what is drawn on it, nothing more.
+// inclusive, cut to the frame first.
 void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     c0 = c0 < 0 ? 0 : c0;
     c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
     if (r < 0 || r >= frame_height || c0 > c1) {
         return;
     }
-    unsettled = true;
-    for (int k = static_cast<int>(c0) / piece_width; k <= c1 / piece_width; k++) {
-        int a = k * piece_width, b = a + piece_width - 1;
-        a = c0 > a ? static_cast<int>(c0) : a;
-        b = c1 < b ? static_cast<int>(c1) : b;
-        if (a == k * piece_width && b == a + piece_width - 1) {
-            paint_piece(pieces[r][k], r, pen);
-            continue;
-        }
-        cover_piece(pieces[r][k], r, a, b);
-        unsigned char *p = pixels + (static_cast<long>(r) * frame_width + a) * 4;
-        if (!gl.blend) {
-            put_pixels(p, b - a + 1, pen.color);
-        } else {
-            add(p, b - a + 1, pen.share);
-        }
+    unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c0) * 4;
+    int n = static_cast<int>(c1 - c0 + 1);
+    if (!gl.blend) {
+        put_pixels(p, n, pen.color);
+    } else {
+        add(p, n, pen.share);
     }
 }
 
 // One fragment of the pen at pixel (c, r) of the frame.
 void fragment(int c, int r, const Pen &pen) {
     span(r, c, c, pen);
-}
-
-// Writes into the frame's memory what its rows lack: the background
-// outside each drawn run, where the memory does not already hold it.
-void settle() {
-    if (!unsettled) {
-        return;
-    }
-    for (int r = 0; r < frame_height; r++) {
-        for (int k = 0; k < row_pieces; k++) {
-            Piece &piece = pieces[r][k];
-            if (piece.held == piece.background && piece.dirty_lo >= piece.dirty_end) {
-                continue; // nothing drawn, nothing to put back
-            }
-            int a = k * piece_width, b = a + piece_width;
-            if (piece.held != piece.background) {
-                piece.dirty_lo = a;
-                piece.dirty_end = b;
-            }
-            if (piece.lo >= piece.end) {
-                put_background(piece, r, a, b);
-            } else if (piece.dirty_lo < piece.lo || piece.dirty_end > piece.end) {
-                put_background(piece, r, a, piece.lo);
-                put_background(piece, r, piece.end, b);
-            }
-            if (piece.dirty_lo < piece.dirty_end) {
-                bool none = piece.touched_lo >= piece.touched_end;
-                piece.touched_lo =
-                    none || piece.dirty_lo < piece.touched_lo ? piece.dirty_lo : piece.touched_lo;
-                piece.touched_end = none || piece.dirty_end > piece.touched_end
-                                        ? piece.dirty_end
-                                        : piece.touched_end;
-            }
-            piece.held = piece.background;
-            piece.dirty_lo = piece.lo;
-            piece.dirty_end = piece.end;
-        }
-    }
-    unsettled = false;
-}
-
-// Whether pixels a of p and q differ.
-bool differs(const unsigned char *p, const unsigned char *q, int a) {
-    return std::memcmp(p + 4 * a, q + 4 * a, 4) != 0;
-}
-
-// Takes columns a to e - 1 of row r, which differ at both ends, from the
-// frame p into the frame handed on q, and into the row's band.
-void take(const unsigned char *p, unsigned char *q, int r, int a, int e) {
-    std::memcpy(q + 4 * a, p + 4 * a, static_cast<size_t>(e - a) * 4);
-    Band &band = bands[r / band_rows];
-    if (band.x0 >= band.x1) {
-        band.y0 = r;
-    }
-    band.x0 = a < band.x0 ? a : band.x0;
-    band.x1 = e > band.x1 ? e : band.x1;
-    band.y1 = r + 1;
-}
-
-// Compares the settled frame with the frame handed on before, in the runs
-// written since, and keeps the bands that changed: where each piece of a row
-// first and last differs, taken into the frame handed on.
-// NOTE: a canvas takes the changed part of a frame (a ray that moved, a
-// number of the panel) at a small part of what a whole frame costs it.
-void compare_with_handed() {
-    for (int b = 0; b < band_count; b++) {
-        bands[b] = Band{frame_width, b * band_rows, 0, b * band_rows};
-    }
-    for (int r = 0; r < frame_height; r++) {
-        const unsigned char *p = pixels + static_cast<long>(r) * frame_width * 4;
-        unsigned char *q = handed + static_cast<long>(r) * frame_width * 4;
-        for (int k = 0; k < row_pieces; k++) {
-            Piece &piece = pieces[r][k];
-            int a = piece.touched_lo, e = piece.touched_end;
-            if (a >= e) {
-                continue;
-            }
-            piece.touched_lo = piece.touched_end = 0;
-#ifdef __wasm_simd128__
-            while (a + 4 <= e && wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * a),
-                                                                     wasm_v128_load(q + 4 * a)))) {
-                a += 4;
-            }
-            while (e - 4 >= a &&
-                   wasm_i8x16_all_true(wasm_i8x16_eq(wasm_v128_load(p + 4 * e - 16),
-                                                     wasm_v128_load(q + 4 * e - 16)))) {
-                e -= 4;
-            }
-#endif
-            while (a < e && !differs(p, q, a)) {
-                a++;
-            }
-            while (e > a && !differs(p, q, e - 1)) {
-                e--;
-            }
-            if (a >= e) {
-                continue;
-            }
-            take(p, q, r, a, e);
-        }
-    }
 }
 
 } // namespace
@@ -1067,38 +766,12 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat 
         }
         long xll = static_cast<long>(cx), yll = static_cast<long>(cy);
         web::Pen pen = web::pen_of(gl.raster_color);
-        // Within the frame, bits i0 to i1 - 1 of a row: bytes b0 to b1, each
-        // with the mask of those bits.
-        long i0 = -xll > 0 ? -xll : 0;
-        long i1 = web::frame_width - xll < w ? web::frame_width - xll : w;
-        if (i0 >= i1) {
-            i1 = i0; // nothing of it lies in the frame
-        }
-        long b0 = i0 / 8, b1 = (i1 - 1) / 8;
-        for (long j = 0; j < h && i0 < i1; j++) {
+        for (long j = 0; j < h; j++) {
             const GLubyte *row = bitmap + j * row_bytes;
             long r = web::frame_height - 1 - (yll + j);
-            if (r < 0 || r >= web::frame_height) {
-                continue;
-            }
-            long first = -1, last = -1;
-            for (long b = b0; b <= b1; b++) {
-                unsigned v = row[b] & web::bits_within(b, i0, i1);
-                if (v != 0) {
-                    first = first < 0 ? b * 8 + web::first_bit(v) : first;
-                    last = b * 8 + web::last_bit(v);
-                }
-            }
-            if (first < 0) {
-                continue;
-            }
-            unsigned char *memory = web::cover(static_cast<int>(r), static_cast<int>(xll + first),
-                                               static_cast<int>(xll + last));
-            for (long b = first / 8; b <= last / 8; b++) {
-                for (unsigned v = row[b] & web::bits_within(b, i0, i1); v != 0;) {
-                    int k = web::first_bit(v);
-                    web::plot(memory + (xll + b * 8 + k) * 4, pen);
-                    v &= ~(0x80u >> k);
+            for (long i = 0; i < w; i++) {
+                if ((row[i / 8] >> (7 - i % 8)) & 1) {
+                    web::fragment(static_cast<int>(xll + i), static_cast<int>(r), pen);
                 }
             }
         }
@@ -1107,9 +780,76 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat 
     gl.raster[1] += ym;
 }
 
-// The frame is finished: handed to the page.
+// ---- The frame handed on ----
+
+namespace web {
+namespace {
+
+// Whether pixels a of p and q differ.
+bool differs(const unsigned char *p, const unsigned char *q, int a) {
+    return std::memcmp(p + 4 * a, q + 4 * a, 4) != 0;
+}
+
+// Whether pixels a to a + 15 of p and q are all the same.
+// NOTE: where the browser has WebAssembly's SIMD, as four differences of
+// sixteen bytes, gathered and tested once.
+bool same16(const unsigned char *p, const unsigned char *q, int a) {
+#ifdef __wasm_simd128__
+    v128_t d = wasm_i32x4_splat(0);
+    for (int k = 0; k < 64; k += 16) {
+        d = wasm_v128_or(
+            d, wasm_v128_xor(wasm_v128_load(p + 4 * a + k), wasm_v128_load(q + 4 * a + k)));
+    }
+    return !wasm_v128_any_true(d);
+#else
+    return std::memcmp(p + 4 * a, q + 4 * a, 64) == 0;
+#endif
+}
+
+// Compares the frame with the frame handed on before, row by row, and keeps
+// the bands that changed: where each row first and last differs, that run
+// taken into the frame handed on.
+// NOTE: a canvas takes the changed part of a frame (a ray that moved, a
+// number of the panel) at a small part of what a whole frame costs it.
+void compare_with_handed() {
+    for (int b = 0; b < band_count; b++) {
+        bands[b] = Band{frame_width, b * band_rows, 0, b * band_rows};
+    }
+    for (int r = 0; r < frame_height; r++) {
+        const unsigned char *p = pixels + static_cast<long>(r) * frame_width * 4;
+        unsigned char *q = handed + static_cast<long>(r) * frame_width * 4;
+        int a = 0, e = frame_width;
+        while (a + 16 <= e && same16(p, q, a)) {
+            a += 16;
+        }
+        while (a < e && !differs(p, q, a)) {
+            a++;
+        }
+        if (a == e) {
+            continue; // the row is unchanged
+        }
+        while (e - 16 >= a && same16(p, q, e - 16)) {
+            e -= 16;
+        }
+        while (!differs(p, q, e - 1)) {
+            e--;
+        }
+        std::memcpy(q + 4 * a, p + 4 * a, static_cast<size_t>(e - a) * 4);
+        Band &band = bands[r / band_rows];
+        if (band.x0 >= band.x1) {
+            band.y0 = r;
+        }
+        band.x0 = a < band.x0 ? a : band.x0;
+        band.x1 = e > band.x1 ? e : band.x1;
+        band.y1 = r + 1;
+    }
+}
+
+} // namespace
+} // namespace web
+
+// The frame is finished: its changes found, and handed to the page.
 void glFlush() {
-    web::settle();
     web::compare_with_handed();
     if (web::present != nullptr) {
         web::present(web::pixels);
