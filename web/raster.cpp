@@ -81,7 +81,7 @@ Band bands[band_count];
 
 // A vertex in window coordinates, the frame's y down the screen, as the
 // rasteriser gets it.
-struct Window {
+struct Vertex {
     float x, y;
 };
 
@@ -100,7 +100,7 @@ struct State {
     // far of the one under way, and how many.
     bool in_begin;
     GLenum mode;
-    Window held[4];
+    Vertex vertices[4];
     int given;
 };
 
@@ -169,7 +169,7 @@ int64_t floor_div(int64_t a, int64_t b) {
 }
 
 // Written in the last section.
-void fragment(int c, int r, const Pen &pen);
+void plot(int c, int r, const Pen &pen);
 void span(int r, int64_t c0, int64_t c1, const Pen &pen);
 
 } // namespace
@@ -281,7 +281,7 @@ namespace {
 // NOTE: no cut at the window's sides: with no depth buffer llvmpipe keeps
 // every line and point whole (the draw module's guard band) and the
 // rasteriser drops what falls off the frame.
-Window to_window(int xi, int yi) {
+Vertex to_window(int xi, int yi) {
     const float *m = gl.modelview;
     float x = static_cast<float>(xi), y = static_cast<float>(yi);
     float clip[4];
@@ -292,7 +292,7 @@ Window to_window(int xi, int yi) {
         clip[i] = m[12 + i] * 1.0f + r;
     }
     float inv_w = 1.0f / clip[3];
-    Window w;
+    Vertex w;
     w.x = std::fma(clip[0] * inv_w, gl.scale[0], gl.translate[0]);
     w.y = std::fma(clip[1] * inv_w, gl.scale[1], gl.translate[1]);
     if (!(std::fabs(w.x) < guard_band && std::fabs(w.y) < guard_band)) {
@@ -444,7 +444,7 @@ const float diamond = 0.5f;
 // end lies near 172000), 3/8 in all up to 2^21, so every end lies inside
 // its diamond. Those further looks are left out; an end outside its diamond
 // stops the program, as any other call the program does not make.
-void draw_line(Window v1, Window v2, const Pen &pen) {
+void draw_line(Vertex v1, Vertex v2, const Pen &pen) {
     float dx = v1.x - v2.x;
     float dy = v1.y - v2.y;
     if (dx * dx + dy * dy == 0.0f) {
@@ -469,7 +469,7 @@ void draw_line(Window v1, Window v2, const Pen &pen) {
         // The ends in order of x, each short side moved where the pixel
         // the parallelogram would give is not the one the rule keeps.
         if (dx < 0.0f) {
-            Window t = v1;
+            Vertex t = v1;
             v1 = v2;
             v2 = t;
             will_draw_start = x1diff <= 0.0f;
@@ -507,7 +507,7 @@ void draw_line(Window v1, Window v2, const Pen &pen) {
         const float dxdy = dx / dy;
         // The ends in order of y up the screen, as GL's rule is seen from below.
         if (dy > 0.0f) {
-            Window t = v1;
+            Vertex t = v1;
             v1 = v2;
             v2 = t;
             will_draw_start = y1diff >= 0.0f;
@@ -560,11 +560,11 @@ namespace {
 // A point of size 1: the pixel its position lies in, as llvmpipe's legacy
 // points take it (the row from the position less one unit, the bottom-left
 // rule).
-void draw_point(Window v, const Pen &pen) {
+void draw_point(Vertex v, const Pen &pen) {
     int64_t c = floor_div(snap(v.x), fixed_one);
     int64_t r = floor_div(int64_t(snap(v.y)) - 1, fixed_one);
     if (c >= 0 && c < frame_width && r >= 0 && r < frame_height) {
-        fragment(static_cast<int>(c), static_cast<int>(r), pen);
+        plot(static_cast<int>(c), static_cast<int>(r), pen);
     }
 }
 
@@ -578,7 +578,7 @@ namespace {
 
 // A triangle, llvmpipe's way: the corners in fixed point, turned round when
 // they run clockwise on the screen, and filled by their edge functions.
-void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
+void draw_triangle(Vertex v0, Vertex v1, Vertex v2, const Pen &pen) {
     int x[3] = {snap(v0.x - pixel_offset), snap(v1.x - pixel_offset), snap(v2.x - pixel_offset)};
     int y[3] = {snap(v0.y - pixel_offset), snap(v1.y - pixel_offset), snap(v2.y - pixel_offset)};
     int64_t area = (int64_t(x[0]) - x[1]) * (int64_t(y[2]) - y[0]) -
@@ -604,20 +604,20 @@ void draw_triangle(Window v0, Window v1, Window v2, const Pen &pen) {
 
 // Takes the next vertex of the primitive under way and draws what it
 // completes, in the colour of the primitive's last vertex.
-void assemble(Window v) {
-    gl.held[gl.given++] = v;
+void assemble(Vertex v) {
+    gl.vertices[gl.given++] = v;
     const Pen &pen = color_pen;
     if (gl.mode == GL_POINTS) {
         draw_point(v, pen);
         gl.given = 0;
     } else if (gl.mode == GL_LINES && gl.given == 2) {
-        draw_line(gl.held[0], gl.held[1], pen);
+        draw_line(gl.vertices[0], gl.vertices[1], pen);
         gl.given = 0;
     } else if (gl.mode == GL_QUADS && gl.given == 4) {
         // NOTE: a quadrilateral goes to the rasteriser as the triangles
         // (0, 1, 3) and (1, 2, 3), as Mesa's draw module splits it.
-        draw_triangle(gl.held[0], gl.held[1], gl.held[3], pen);
-        draw_triangle(gl.held[1], gl.held[2], gl.held[3], pen);
+        draw_triangle(gl.vertices[0], gl.vertices[1], gl.vertices[3], pen);
+        draw_triangle(gl.vertices[1], gl.vertices[2], gl.vertices[3], pen);
         gl.given = 0;
     }
 }
@@ -721,8 +721,8 @@ void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     }
 }
 
-// One fragment of the pen at pixel (c, r) of the frame.
-void fragment(int c, int r, const Pen &pen) {
+// Plots one fragment of the pen at pixel (c, r) of the frame.
+void plot(int c, int r, const Pen &pen) {
     span(r, c, c, pen);
 }
 
@@ -771,7 +771,7 @@ void glBitmap(GLsizei w, GLsizei h, GLfloat xo, GLfloat yo, GLfloat xm, GLfloat 
             long r = web::frame_height - 1 - (yll + j);
             for (long i = 0; i < w; i++) {
                 if ((row[i / 8] >> (7 - i % 8)) & 1) {
-                    web::fragment(static_cast<int>(xll + i), static_cast<int>(r), pen);
+                    web::plot(static_cast<int>(xll + i), static_cast<int>(r), pen);
                 }
             }
         }
