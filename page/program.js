@@ -185,17 +185,40 @@ export function limits() {
 
 // The program's compressed code as bytes.
 // NOTE: the code is gzip, in base64 so that it can stand in the page's
-// text; the browser's own DecompressionStream unpacks it.
-// NOTE: the bytes are copied out of atob's text by a plain loop, ten times
-// faster than Uint8Array.from with a function, at the start on a slow machine.
+// text; the browser's own DecompressionStream unpacks it. The stream is fed
+// and read in the page itself, which keeps the unpacking in the script's own
+// turn (promises, no tasks): the module is then compiled, off the page's
+// thread, while the browser lays the page out for the first time.
 async function programBytes() {
     const text = atob(code);
     const packed = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) {
         packed[i] = text.charCodeAt(i);
     }
-    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+    const source = new ReadableStream({
+        start(controller) {
+            controller.enqueue(packed);
+            controller.close();
+        }
+    });
+    const reader = source.pipeThrough(new DecompressionStream("gzip")).getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+        const { done, value } = await reader.read();
+        if (done) {
+            break;
+        }
+        chunks.push(value);
+        size += value.length;
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+    }
+    return bytes;
 }
 
 // Starts the program. started() is called once its first frame is on the

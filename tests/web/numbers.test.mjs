@@ -140,6 +140,16 @@ describe('the page\'s languages', () => {
     }
   });
 
+  it('not among them are written as Intl writes them', () => {
+    // Dutch and Italian write the comma, Swiss German the point.
+    const cases = [['45.0', 'nl', '45,0', '45,0%'], ['10.6', 'it', '10,6', '10,6%'],
+      ['-2.5', 'de-CH', '-2.5', '-2.5%'], ['1234.5', 'nl', '1.234,5', '1.234,5%']];
+    for (const [printed, lang, plain, percent] of cases) {
+      assert.equal(writeNumber(printed, lang), plain, `${printed} in ${lang}`);
+      assert.equal(writePercent(printed, lang), percent, `${printed} % in ${lang}`);
+    }
+  });
+
   it('each read back what they write, a language without rows here too', () => {
     const wrong = [];
     for (const lang of listed()) {
