@@ -20,8 +20,8 @@ import { describe, it } from 'node:test';
 import {
   HELP, TITLE, WIDTH, buttonCentre, frameHash, frames, messages, newTab,
   pressKeys, readFrame, settle, shown, tap, waitFrames,
-} from './browser.mjs';
-import { PAGE, chromium, closeClean, opened } from './suite.mjs';
+} from '../harness/browser.mjs';
+import { PAGE, chromium, closeClean, opened } from '../harness/suite.mjs';
 
 
 

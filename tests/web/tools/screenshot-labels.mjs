@@ -6,7 +6,7 @@
 // (make web-screenshot writes docs/web-labels.png)
 //
 // Depends on: browser.mjs (chromium through puppeteer-core).
-import { launch, newTab, settle } from './browser.mjs';
+import { launch, newTab, settle } from '../harness/browser.mjs';
 
 const [page, png] = process.argv.slice(2);
 const chromium = await launch();

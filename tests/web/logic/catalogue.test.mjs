@@ -18,7 +18,7 @@ import path from 'node:path';
 import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-const PAGE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'page');
+const PAGE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'page');
 
 // The page's languages: its catalogues in page/lang/.
 function listed() {

@@ -30,12 +30,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import * as chromium from './drive-chromium.mjs';
-import * as firefox from './drive-firefox.mjs';
-import * as webkit from './drive-webkit.mjs';
-import { keysTo } from './browser.mjs';
-import { launch as launchProgram } from './reference.mjs';
-import { TITLE, WAIT } from './drive.mjs';
+import * as chromium from '../harness/drive-chromium.mjs';
+import * as firefox from '../harness/drive-firefox.mjs';
+import * as webkit from '../harness/drive-webkit.mjs';
+import { keysTo } from '../harness/browser.mjs';
+import { launch as launchProgram } from '../harness/reference.mjs';
+import { TITLE, WAIT } from '../harness/drive.mjs';
 
 const DRIVERS = { chromium, firefox, webkit };
 const PAGE = process.env.REFRACTION_WEB_PAGE;
@@ -404,7 +404,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   // errors are seen.
   it('refuses and reports a page\'s read of another file', async () => {
     const tab = await engine.open(PAGE);
-    const other = pathToFileURL(fileURLToPath(new URL('package.json', import.meta.url))).href;
+    const other = pathToFileURL(fileURLToPath(new URL('../package.json', import.meta.url))).href;
     assert.equal(await tab.readOther(other), 'refused', 'the page read another file');
     const errors = await tab.errors();
     const others = (await tab.requests()).filter((r) => r !== tab.url && !r.startsWith('data:'));

@@ -33,14 +33,14 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "window"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "window"))
 import window_test  # noqa: E402
 from window_test import Image, Program  # noqa: E402
 
 PAGE = None
 OUT_DIR = None
 WIDTH, HEIGHT = 800, 600
-FIXTURES = os.path.join(HERE, "..", "fixtures")
+FIXTURES = os.path.join(HERE, "..", "..", "fixtures")
 
 # The page's key names and the same keys for xdotool. The program answers
 # the first six (the keys of the on-screen buttons); it ignores the rest.
@@ -320,7 +320,8 @@ class CompareTest(unittest.TestCase):
         cases_file = os.path.join(OUT_DIR, "cases.json")
         with open(cases_file, "w") as f:
             json.dump([{"name": n, "actions": a} for n, a in cls.cases.items()], f)
-        out = subprocess.run(["node", os.path.join(HERE, "frames.mjs"), PAGE, cases_file, OUT_DIR],
+        frames_mjs = os.path.join(HERE, "..", "harness", "frames.mjs")
+        out = subprocess.run(["node", frames_mjs, PAGE, cases_file, OUT_DIR],
                              check=True, capture_output=True, text=True, timeout=900).stdout
         for line in out.splitlines():
             report = json.loads(line)

@@ -17,8 +17,8 @@
 // node's test runner.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { keysTo, sendActions, settle } from './browser.mjs';
-import { chromium, closeClean, opened } from './suite.mjs';
+import { keysTo, sendActions, settle } from '../harness/browser.mjs';
+import { chromium, closeClean, opened } from '../harness/suite.mjs';
 
 // Opens the page in a window of a size (puppeteer's viewport), with the
 // curves open if asked, and lets it settle.

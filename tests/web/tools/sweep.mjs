@@ -15,7 +15,7 @@
 // Depends on: browser.mjs (chromium through puppeteer-core).
 import fs from 'node:fs';
 import readline from 'node:readline';
-import { launch, messages, newTab, readFrame, sendActions, settle } from './browser.mjs';
+import { launch, messages, newTab, readFrame, sendActions, settle } from '../harness/browser.mjs';
 
 const [page, out] = process.argv.slice(2);
 const chromium = await launch();

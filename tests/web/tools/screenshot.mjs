@@ -8,7 +8,7 @@
 // (make web-screenshot writes docs/web.png and docs/web-curves.png)
 //
 // Depends on: browser.mjs (chromium through puppeteer-core).
-import { launch, newTab, settle } from './browser.mjs';
+import { launch, newTab, settle } from '../harness/browser.mjs';
 
 const [page, png, curvesPng] = process.argv.slice(2);
 const chromium = await launch();

@@ -19,8 +19,8 @@
 // Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core), node's test runner.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { buttonCentre, frames, newTab, sendActions, settle, waitFrames } from './browser.mjs';
-import { PAGE, chromium, closeClean, keepProgram } from './suite.mjs';
+import { buttonCentre, frames, newTab, sendActions, settle, waitFrames } from '../harness/browser.mjs';
+import { PAGE, chromium, closeClean, keepProgram } from '../harness/suite.mjs';
 
 // Put in the page before its own script, after keepProgram: the bridge's
 // state at each frame put on the canvas (window.frameStates[k - 1] for

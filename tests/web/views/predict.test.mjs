@@ -15,8 +15,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
-import { keysTo, newTab, settle, typeKeys, waitFrames } from './browser.mjs';
-import { PAGE, chromium, closeClean, opened, secondProgram } from './suite.mjs';
+import { keysTo, newTab, settle, typeKeys, waitFrames } from '../harness/browser.mjs';
+import { PAGE, chromium, closeClean, opened, secondProgram } from '../harness/suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 

@@ -27,8 +27,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "window"))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "window"))
+sys.path.insert(0, os.path.join(HERE, "..", "picture"))
 import window_test  # noqa: E402
 import compare_test  # noqa: E402
 from compare_test import rgb_of_rgba  # noqa: E402

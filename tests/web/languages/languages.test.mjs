@@ -25,11 +25,11 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { frameHash, keysTo, newTab, sendActions, settle } from './browser.mjs';
-import { PAGE, chromium, closeClean } from './suite.mjs';
+import { frameHash, keysTo, newTab, sendActions, settle } from '../harness/browser.mjs';
+import { PAGE, chromium, closeClean } from '../harness/suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const LANG_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'page', 'lang');
+const LANG_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'page', 'lang');
 
 // Each language: its decimal sign, a textbook term for the refractive index,
 // one for the angle of incidence (as page/lang/GLOSSARY.md has them), and the

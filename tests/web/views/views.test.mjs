@@ -16,9 +16,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
-import { newTab, readFrame, settle, typeKeys, waitFrames } from './browser.mjs';
-import { decodePng } from './png.mjs';
-import { PAGE, chromium, closeClean, opened } from './suite.mjs';
+import { newTab, readFrame, settle, typeKeys, waitFrames } from '../harness/browser.mjs';
+import { decodePng } from '../harness/png.mjs';
+import { PAGE, chromium, closeClean, opened } from '../harness/suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 

@@ -17,8 +17,8 @@
 // node's test runner.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { keysTo, settle, shown } from './browser.mjs';
-import { closeClean, keepProgram, opened } from './suite.mjs';
+import { keysTo, settle, shown } from '../harness/browser.mjs';
+import { closeClean, keepProgram, opened } from '../harness/suite.mjs';
 
 // The most a curve may stand off the printed number, in percent: the
 // print's own rounding (0.05) and the plot's coordinates (two decimals).

@@ -12,10 +12,10 @@
 // Depends on: node's test runner, the page's modules above.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { csvText, pastedText } from '../../page/csv.js';
-import { fragmentOf, readFragment } from '../../page/fragment.js';
-import { languageOf, preferredLanguage } from '../../page/languages.js';
-import { dragAngle, onGrid, readPlain, stepsTo } from '../../page/values.js';
+import { csvText, pastedText } from '../../../page/csv.js';
+import { fragmentOf, readFragment } from '../../../page/fragment.js';
+import { languageOf, preferredLanguage } from '../../../page/languages.js';
+import { dragAngle, onGrid, readPlain, stepsTo } from '../../../page/values.js';
 
 const LIMITS = {
   angle: { min: '0.1', max: '89.9', step: '0.1', decimals: 1 },

@@ -17,9 +17,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { decimalSign, readNumber, writeDegrees, writeNumber, writePercent } from '../../page/numbers.js';
+import { decimalSign, readNumber, writeDegrees, writeNumber, writePercent } from '../../../page/numbers.js';
 
-const PAGE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'page');
+const PAGE_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'page');
 
 // The spaces some languages put in numbers: the no-break space (before the
 // percent sign in German, French, Spanish) and the narrow no-break space

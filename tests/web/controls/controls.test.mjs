@@ -20,9 +20,9 @@ import { after, before, describe, it } from 'node:test';
 import {
   WIDTH, frameHash, frames, keysTo, messages, newTab, pageUrl, pressKeys, readFrame, settle,
   shown, tap, typeKeys, waitFrames,
-} from './browser.mjs';
-import { decodePng } from './png.mjs';
-import { PAGE, chromium, closeClean, opened, secondProgram } from './suite.mjs';
+} from '../harness/browser.mjs';
+import { decodePng } from '../harness/png.mjs';
+import { PAGE, chromium, closeClean, opened, secondProgram } from '../harness/suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 

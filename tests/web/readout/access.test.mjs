@@ -19,8 +19,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
-import { BUTTON_KEYS, buttonCentre, newTab, sendActions, settle } from './browser.mjs';
-import { PAGE, chromium, keepProgram } from './suite.mjs';
+import { BUTTON_KEYS, buttonCentre, newTab, sendActions, settle } from '../harness/browser.mjs';
+import { PAGE, chromium, keepProgram } from '../harness/suite.mjs';
 
 const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 

@@ -19,8 +19,8 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import {
   buttonCentre, frameHash, frames, pressKeys, settle, shown, waitFrames,
-} from './browser.mjs';
-import { closeClean, keepProgram, opened } from './suite.mjs';
+} from '../harness/browser.mjs';
+import { closeClean, keepProgram, opened } from '../harness/suite.mjs';
 
 // Opens the page (newTab's options) with its program kept.
 function openLesson(options = {}) {
