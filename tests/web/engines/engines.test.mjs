@@ -8,44 +8,35 @@
 // its on-screen keys and write the program's numbers of them in its
 // readout, show the ended notice after a quit key and the start frame again
 // after Start again; its teacher's controls (fields, sliders, material
-// buttons, a drag on the picture, a link with a state) must each leave the
-// program's frame of the same state reached by keys, and its curves panel
-// the program's numbers; after a slider, a value taken in a field, Esc in a
-// field and a drag on the picture the program's keys must reach the
-// program; its labels and projector view must be chromium's; and it must
-// meet no error, no policy violation and no request for another file on the
-// way.
+// buttons, a drag on the picture) must each leave the program's frame of
+// the same state reached by keys, and its curves panel the program's
+// numbers; after a slider, a value taken in a field, Esc in a field and a
+// drag on the picture the program's keys must reach the program; its
+// labels and projector view must be chromium's; and it must meet no error,
+// no policy violation and no request for another file on the way.
 // Apart from these, the page's languages: a link, the language menu and the
 // browser's preferred languages each choose the language, and a link's page
-// has chromium's frame and readout in it.
+// has chromium's frame and readout in it. (A link's state and a bad link's
+// message in each engine: link/link.test.mjs.)
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html REFRACTION_ENGINE=firefox \
-//        REFRACTION_RASTER_FRAMES=build/tests/raster_frames node --test engines.test.mjs
+//        REFRACTION_RASTER_FRAMES=build/tests/raster_frames node --test engines/engines.test.mjs
 // (webkit under xvfb-run -a: its browser has no headless mode).
 //
-// Depends on: drive-chromium.mjs, drive-firefox.mjs, drive-webkit.mjs (one
-// driver for each engine, all with drive.mjs's functions), reference.mjs
-// (raster_frames), node's test runner.
+// Depends on: harness/engine.mjs (the engine, its driver and the program),
+// harness/drive-chromium.mjs (chromium's languages, the reference for the
+// others'), harness/browser.mjs, page/values.js (the angle a drag asks for),
+// node's test runner.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import * as chromium from '../harness/drive-chromium.mjs';
-import * as firefox from '../harness/drive-firefox.mjs';
-import * as webkit from '../harness/drive-webkit.mjs';
-import { keysTo } from '../harness/browser.mjs';
-import { launch as launchProgram } from '../harness/reference.mjs';
+import { STEPS, keysTo } from '../harness/browser.mjs';
 import { TITLE, WAIT } from '../harness/drive.mjs';
-
-const DRIVERS = { chromium, firefox, webkit };
-const PAGE = process.env.REFRACTION_WEB_PAGE;
-const ENGINE = process.env.REFRACTION_ENGINE;
-if (!PAGE || !fs.existsSync(PAGE)) {
-  throw new Error('set REFRACTION_WEB_PAGE to the page (make web writes build-web/refraction.html)');
-}
-if (!DRIVERS[ENGINE]) {
-  throw new Error(`set REFRACTION_ENGINE to one of ${Object.keys(DRIVERS).join(', ')}`);
-}
+import {
+  DRIVERS, ENGINE, PAGE, closeClean, engineAndProgram, message,
+} from '../harness/engine.mjs';
+import { dragAngle } from '../../../page/values.js';
 
 // n presses of a typed key, as actions.
 const typed = (key, n = 1) => Array(n).fill(['key', key]);
@@ -92,30 +83,6 @@ const DRAGS = [
   ['up the incident ray, from the air', 1, [250, 150], [100, 190]],
   ['up the incident ray, from the material', 2, [250, 450], [120, 390]],
 ];
-
-// The angle of incidence, to 0.1 degree within the keys' range, of the line
-// from the point of incidence (400, 300) to a place on the canvas, on the
-// light's side: above the boundary in direction 1, below it in direction 2.
-function angleTo([x, y], mode) {
-  const along = mode === 1 ? 300 - y : y - 300;
-  const angle = Math.round(Math.atan2(400 - x, along) * 1800 / Math.PI) / 10;
-  return Math.min(89.9, Math.max(0.1, angle));
-}
-
-// Fragments that are no state: the page must say so and start as usual.
-const BAD_FRAGMENTS = ['#n=9&angle=45.0&mode=1', '#angle=abc'];
-
-// What every page must end with: no error, no policy violation, and no
-// request but for the page itself and data: addresses (the program reads
-// its WebAssembly from one).
-async function closeClean(tab) {
-  const errors = await tab.errors();
-  const others = (await tab.requests()).filter((r) => r.split('#')[0] !== tab.url &&
-    !r.startsWith('data:'));
-  await tab.close();
-  assert.deepEqual(errors, [], 'errors or policy violations');
-  assert.deepEqual(others, [], 'requests for other files');
-}
 
 // The keys a list of actions presses, typed or clicked.
 const keysOf = (actions) => actions.map(([, key]) => key);
@@ -168,47 +135,14 @@ function assertSays(readout, state) {
   }
 }
 
-// The message an element shows, its Japanese and the English marked as
-// such.
-async function message(tab, selector) {
-  return { ja: await tab.value(selector), en: await tab.value(`${selector} [lang="en"]`) };
-}
-
 describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
-  let engine;
-  let reference; // the program natively, whose frames and numbers the engine must show
-  let start; // the program's first frame and numbers
-  before(async () => {
-    reference = await launchProgram();
-    start = await reference.after([]);
-    engine = await DRIVERS[ENGINE].launch();
-  });
-
-  // The program's frame hash and numbers of a setting [n, angle, mode],
-  // reached by its keys.
-  const settings = new Map();
-  async function keyed(setting) {
-    const name = setting.join(' ');
-    if (!settings.has(name)) {
-      const keys = keysTo(...setting).flatMap(([key, times]) => Array(times).fill(key));
-      const want = await reference.after(keys);
-      assert.deepEqual([want.state.n, want.state.angle, want.state.mode],
-        [setting[0].toFixed(2), setting[1].toFixed(1), setting[2]], 'the program\'s setting');
-      settings.set(name, want);
-    }
-    return settings.get(name);
-  }
-  // NOTE: the program is ended even if the engine cannot be, so that the
-  // test ends, with the engine's error.
-  after(async () => {
-    try {
-      await engine?.close();
-    } finally {
-      await reference?.close();
-    }
-  });
+  // The engine, and the program natively, whose frames and numbers the
+  // engine must show.
+  const suite = engineAndProgram();
+  const { keyed } = suite;
 
   it('draws the program\'s first frame under its title, and says its numbers', async () => {
+    const { engine, start } = suite;
     const tab = await engine.open(PAGE);
     assert.equal(await tab.title(), TITLE);
     assert.equal(await tab.frames(), 1);
@@ -221,11 +155,11 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
 
   for (const [name, actions, setting] of SEQUENCES) {
     it(`${name}: the program's frame and numbers`, async () => {
-      const want = await reference.after(keysOf(actions));
+      const want = await suite.reference.after(keysOf(actions));
       assert.deepEqual([want.state.n, want.state.angle, want.state.mode],
         [setting[0].toFixed(2), setting[1].toFixed(1), setting[2]], 'the program\'s setting');
-      assert.notEqual(want.hash, start.hash);
-      const got = await run(engine, actions, want.state);
+      assert.notEqual(want.hash, suite.start.hash);
+      const got = await run(suite.engine, actions, want.state);
       assert.equal(got.frames, actions.length + 1, 'a frame for each action');
       assert.equal(got.hash, want.hash, 'the last frame differs from the program\'s');
       assertSays(got.readout, want.state);
@@ -235,7 +169,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   for (const [name, use, setting] of CONTROLS) {
     it(`${name} draws the program's frame of its keys to ${setting.join(', ')}`, async () => {
       const want = await keyed(setting);
-      const tab = await engine.open(PAGE);
+      const tab = await suite.engine.open(PAGE);
       if (setting[2] === 2) await tab.keys(['2']);
       const before = await tab.frames();
       await use(tab);
@@ -253,7 +187,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
 
   for (const [field, text, ja, en] of REFUSED) {
     it(`${field} refuses "${text}" with its message and draws nothing`, async () => {
-      const tab = await engine.open(PAGE);
+      const tab = await suite.engine.open(PAGE);
       await tab.typeIn(field, text);
       const place = field.replace('-field', '-message');
       const said = await message(tab, place);
@@ -261,52 +195,32 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       assert.match(said.en, en);
       assert.equal(await tab.attribute(field, 'aria-invalid'), 'true');
       assert.equal(await tab.frames(), 1);
-      assert.equal(await tab.frameHash(), start.hash);
+      assert.equal(await tab.frameHash(), suite.start.hash);
       await closeClean(tab);
     });
   }
 
   for (const [name, mode, from, to] of DRAGS) {
     it(`a drag ${name} draws the program's frame of its keys`, async () => {
-      const tab = await engine.open(PAGE);
+      // The angle the place asks for, with the program's point of incidence
+      // and range of angles.
+      const limits = await suite.reference.limits();
+      const asked = dragAngle({ x: to[0], y: to[1] }, mode, limits.incidence, limits.angle);
+      const tab = await suite.engine.open(PAGE);
       if (mode === 2) await tab.keys(['2']);
       await tab.drag(from, to);
       const angle = Number(await tab.value('#angle-field'));
-      assert.ok(Math.abs(angle - angleTo(to, mode)) < 0.25, `${angle} degrees`);
+      // The pointer lands on whole page pixels, a little off the place asked for.
+      assert.ok(Math.abs(angle - asked) < 0.25, `${angle} degrees, ${asked} asked for`);
       const want = await keyed([1.33, angle, mode]);
       assert.equal(await tab.frameHash(), want.hash, 'the frame differs from the program\'s');
       await closeClean(tab);
     });
   }
 
-  it('a link with a state draws its keys\' frame, and follows the keys', async () => {
-    const want = await keyed([1.50, 72.3, 2]);
-    const tab = await engine.open(PAGE, '#n=1.50&angle=72.3&mode=2');
-    assert.equal(await tab.frames(), 1, 'the link\'s state is the first frame');
-    assert.equal(await tab.frameHash(), want.hash, 'the frame differs from the program\'s');
-    assert.equal(await tab.value('#link-message'), '');
-    await tab.keys(['ArrowLeft', '-', '1']);
-    const fragment = '#lang=ja&n=1.49&angle=72.2&mode=1';
-    assert.equal(await tab.textOnce('location.hash', fragment), fragment);
-    await closeClean(tab);
-  });
-
-  for (const fragment of BAD_FRAGMENTS) {
-    it(`a link with "${fragment}" is refused with its message, and the page starts`, async () => {
-      const tab = await engine.open(PAGE, fragment);
-      assert.equal(await tab.frames(), 1);
-      assert.equal(await tab.frameHash(), start.hash);
-      const said = await message(tab, '#link-message');
-      assert.match(said.ja, /使いませんでした/);
-      assert.match(said.en, /not used/);
-      assert.equal(await tab.shown('#link-message'), true);
-      await closeClean(tab);
-    });
-  }
-
   it('the curves panel opens with its button, with the program\'s numbers', async () => {
     const setting = [1.50, 72.3, 2];
-    const tab = await engine.open(PAGE);
+    const tab = await suite.engine.open(PAGE);
     await tab.keysAtOnce(keysTo(...setting));
     assert.equal(await tab.attribute('#curves-button', 'aria-expanded'), 'false');
     assert.equal(await tab.shown('#curves'), false);
@@ -322,12 +236,12 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
     const rows = [[state.angle, refraction(state), state.perpendicular, state.parallel, true]];
     for (let a = 5; a <= 85; a += 5) {
-      const o = await reference.optics(state.exact.n, a, state.mode);
+      const o = await suite.reference.optics(state.exact.n, a, state.mode);
       if (o.angle !== state.angle) rows.push([o.angle, refraction(o), o.perpendicular, o.parallel, false]);
     }
     rows.sort((x, y) => Number(x[0]) - Number(y[0]));
     assert.deepEqual(shown.rows, rows);
-    const angles = await reference.angles(state.exact.n, state.mode);
+    const angles = await suite.reference.angles(state.exact.n, state.mode);
     assert.equal(angles.critical, '41.8', 'the critical angle of n 1.50, arcsin(1 / 1.50)');
     for (const text of [`臨界角 ${angles.critical}° critical angle`,
       `ブルースター角 ${angles.brewster}° Brewster's angle`]) {
@@ -337,13 +251,13 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
 
   for (const key of ['Escape', 'q']) {
     it(`"${key}" shows the ended notice; Start again brings the start frame`, async () => {
-      const tab = await engine.open(PAGE);
+      const tab = await suite.engine.open(PAGE);
       await tab.keys(['ArrowRight', key]);
       assert.equal(await tab.shown('#ended'), true, 'the ended notice');
       await tab.restart();
       assert.equal(await tab.shown('#ended'), false, 'the ended notice after Start again');
       assert.equal(await tab.frames(), 1);
-      assert.equal(await tab.frameHash(), start.hash);
+      assert.equal(await tab.frameHash(), suite.start.hash);
       // The fresh page answers keys again.
       await tab.keys(['ArrowRight']);
       assert.equal(await tab.frames(), 2);
@@ -359,15 +273,6 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     const shownSetting = async (tab) => [await tab.value('#n-field'),
       await tab.value('#angle-field'),
       await tab.attribute('button[data-key="2"]', 'aria-pressed') === 'true' ? 2 : 1];
-    // What a program's key does to a shown setting.
-    const STEP = {
-      '+': ([n, a, m]) => [(Number(n) + 0.01).toFixed(2), a, m],
-      '-': ([n, a, m]) => [(Number(n) - 0.01).toFixed(2), a, m],
-      1: ([n, a]) => [n, a, 1],
-      2: ([n, a]) => [n, a, 2],
-      ArrowRight: ([n, a, m]) => [n, (Number(a) + 0.1).toFixed(1), m],
-      ArrowLeft: ([n, a, m]) => [n, (Number(a) - 0.1).toFixed(1), m],
-    };
     const FOCUS = [
       ['a click on the n slider', (tab) => tab.clickOn('#n-slider'), 'n-slider',
         ['+', '2', '-', '1']],
@@ -384,13 +289,13 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     ];
     for (const [name, use, focus, keys] of FOCUS) {
       it(`after ${name}, ${keys.join(' ')} and q reach the program`, async () => {
-        const tab = await engine.open(PAGE);
+        const tab = await suite.engine.open(PAGE);
         await use(tab);
         assert.equal(await tab.focused(), focus, 'where the keyboard is');
         for (const key of keys) {
           const before = await shownSetting(tab);
           await tab.keys([key]);
-          assert.deepEqual(await shownSetting(tab), STEP[key](before), `after "${key}"`);
+          assert.deepEqual(await shownSetting(tab), STEPS[key](before), `after "${key}"`);
         }
         await tab.keys(['q']);
         assert.equal(await tab.shown('#ended'), true, 'the ended notice');
@@ -403,7 +308,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   // a page that tries a read of another file is refused and seen, and its
   // errors are seen.
   it('refuses and reports a page\'s read of another file', async () => {
-    const tab = await engine.open(PAGE);
+    const tab = await suite.engine.open(PAGE);
     const other = pathToFileURL(fileURLToPath(new URL('../package.json', import.meta.url))).href;
     assert.equal(await tab.readOther(other), 'refused', 'the page read another file');
     const errors = await tab.errors();
@@ -415,7 +320,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   // NOTE: WebKit gives a file page's uncaught errors as "Script error.",
   // and reports an unhandled rejection some time after it.
   it('reports a page\'s uncaught error, unhandled rejection and console error', async () => {
-    const tab = await engine.open(PAGE);
+    const tab = await suite.engine.open(PAGE);
     await tab.misbehave();
     const strays = [/stray-error\b|^error: Script error\.$/m, /stray-rejection/, /stray-console-error/];
     const end = Date.now() + WAIT;
@@ -436,7 +341,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       async () => {
         const want = await keyed([1.50, 30.0, 2]);
         const s = want.state;
-        const tab = await engine.open(PAGE, fragment);
+        const tab = await suite.engine.open(PAGE, fragment);
         assert.equal(await tab.frameHash(), want.hash);
         assert.deepEqual(await tab.views(), {
           labels: true, shown: true, aligned: true, projector: true, filtered: true,
@@ -447,7 +352,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       });
 
     it('the switches turn each view on and off, and the address follows', async () => {
-      const tab = await engine.open(PAGE);
+      const tab = await suite.engine.open(PAGE);
       const off = { labels: false, shown: false, texts: [], aligned: null, projector: false,
                     filtered: false };
       assert.deepEqual(await tab.views(), off);

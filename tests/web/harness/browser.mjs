@@ -6,12 +6,14 @@
 // what the page asks of the network, its console and its errors, sends keys
 // and taps, and reads the canvas back as RGBA bytes.
 //
-// Depends on: puppeteer-core (tests/web/package-lock.json), chromium, node.
+// Depends on: puppeteer-core (tests/web/package-lock.json), chromium, node,
+// drive-page.mjs (a place on the canvas in the page).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { pagePoint } from './drive-page.mjs';
 
 export const WIDTH = 800; // the canvas, in pixels
 export const TITLE = 'Reflection/Refraction of Light';
@@ -34,6 +36,22 @@ export function keysTo(n, angle, mode) {
   if (mode === 2) keys.push(['2', 1]);
   return keys;
 }
+
+// Keys, each [key, times], as the presses one after another.
+export function keyPresses(keys) {
+  return keys.flatMap(([key, times]) => Array(times).fill(key));
+}
+
+// What each of the program's keys does to a setting [n, angle, mode] in the
+// panel's digits: the setting after it.
+export const STEPS = {
+  '+': ([n, a, m]) => [(Number(n) + 0.01).toFixed(2), a, m],
+  '-': ([n, a, m]) => [(Number(n) - 0.01).toFixed(2), a, m],
+  1: ([n, a]) => [n, a, 1],
+  2: ([n, a]) => [n, a, 2],
+  ArrowRight: ([n, a, m]) => [n, (Number(a) + 0.1).toFixed(1), m],
+  ArrowLeft: ([n, a, m]) => [n, (Number(a) - 0.1).toFixed(1), m],
+};
 
 // A browser to run: the program the environment variable names, else the
 // one of that name on PATH, else Debian's path for it.
@@ -75,6 +93,16 @@ export async function launch({ languages = 'ja' } = {}) {
   };
 }
 
+// The page under test, as REFRACTION_WEB_PAGE names it; an error where it
+// names none.
+export function pageFile() {
+  const file = process.env.REFRACTION_WEB_PAGE;
+  if (!file || !fs.existsSync(file)) {
+    throw new Error('set REFRACTION_WEB_PAGE to the page (make web writes build-web/refraction.html)');
+  }
+  return file;
+}
+
 // The page's file:// address.
 export function pageUrl(file) {
   return pathToFileURL(path.resolve(file)).href;
@@ -87,7 +115,8 @@ export function pageUrl(file) {
 // script reads its inlined WebAssembly from one). Addresses are kept to
 // their first 100 characters. touch: the tab takes touch input; beforeLoad:
 // a function run in the page before its own script, or a list of them, run
-// in order. Call open() to load it.
+// in order. Call open(fragment) to load it, at its address with the
+// fragment (none by default).
 export async function newTab(browser, file, { touch = false, beforeLoad = null } = {}) {
   const url = pageUrl(file);
   const page = await browser.newPage();
@@ -110,8 +139,8 @@ export async function newTab(browser, file, { touch = false, beforeLoad = null }
   for (const script of [beforeLoad].flat()) {
     if (script) await page.evaluateOnNewDocument(script);
   }
-  tab.open = async () => {
-    await page.goto(url, { waitUntil: 'load' });
+  tab.open = async (fragment = '') => {
+    await page.goto(url + fragment, { waitUntil: 'load' });
     await waitFrames(page, 1);
   };
   return tab;
@@ -202,6 +231,13 @@ export async function typeKeys(page, keys) {
   await settle(page);
 }
 
+// Brings the program from the start state to a setting by its keys,
+// pressed one after another, and waits for their frame.
+export async function pressTo(page, n, angle, mode) {
+  await sendActions(page, keyPresses(keysTo(n, angle, mode)).map((key) => ['key', key]));
+  await settle(page);
+}
+
 // The keys sendActions() can send, as the DOM reports them: key value, its
 // code and key code (as a US keyboard gives them).
 const KEY_EVENTS = {
@@ -253,6 +289,21 @@ export async function sendActions(page, actions) {
 export async function buttonCentre(page, key) {
   const box = await (await page.$(`[data-key="${key}"]`)).boundingBox();
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Where a place on the canvas (canvas pixels) is in the page, in whole CSS
+// pixels: what a pointer is moved to for it.
+export function canvasPoint(page, x, y) {
+  return page.evaluate(pagePoint, [x, y]);
+}
+
+// Drags the mouse from one place of the page to another (CSS pixels,
+// {x, y}): pressed at one, moved in steps to the other, let go.
+export async function dragMouse(page, from, to) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 5 });
+  await page.mouse.up();
 }
 
 // Taps the on-screen button for a key with a finger (the tab takes touch).

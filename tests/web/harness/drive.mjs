@@ -22,13 +22,16 @@
 //   close()              closes the page
 // Every wait is bounded: a page that never answers fails the test.
 //
-// Depends on: drive-page.mjs (what runs in the page), browser.mjs (the title).
+// Depends on: drive-page.mjs (what runs in the page), browser.mjs (the title,
+// a drag of puppeteer's mouse).
 import {
   pageAttribute, pageChoose, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh,
   pageHash, pageInputs, pageInputsAbove, pageKeysAtOnce, pageLanguage, pageMisbehave, pagePoint,
   pageReadOther, pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue, pageViews,
 } from './drive-page.mjs';
 import { pageFocus } from './drive-page.mjs';
+
+import { dragMouse } from './browser.mjs';
 
 export { TITLE } from './browser.mjs';
 // The longest any one wait lasts, in milliseconds.
@@ -151,12 +154,7 @@ export function puppeteerFunctions(page, url) {
     waitFor: (fn, arg, timeout) => page.waitForFunction(fn, { timeout, polling: 50 }, arg),
     press: (key) => page.keyboard.press(key),
     click: (selector) => page.click(selector),
-    drag: async (from, to) => {
-      await page.mouse.move(from.x, from.y);
-      await page.mouse.down();
-      await page.mouse.move(to.x, to.y, { steps: 5 });
-      await page.mouse.up();
-    },
+    drag: (from, to) => dragMouse(page, from, to),
     title: () => page.title(),
     close: () => page.close(),
   };

@@ -1,5 +1,5 @@
 // frames.mjs: the page's frames after given keys and taps, for the
-// comparison with the native program (compare_test.py).
+// comparison with the native program (picture/compare_test.py).
 //
 // Reads a JSON list of cases, each {"name", "actions"}, an action being
 // ["key", KEY] (a DOM key value) or ["tap", KEY] (the on-screen button with
@@ -9,7 +9,7 @@
 // one JSON line per case: its name, the frames drawn, and the console errors,
 // uncaught errors and refused requests seen (all of which should be empty).
 //
-// Usage: node frames.mjs PAGE CASES.json OUT_DIR
+// Usage: node harness/frames.mjs PAGE CASES.json OUT_DIR
 //
 // Depends on: browser.mjs (chromium through puppeteer-core).
 import fs from 'node:fs';

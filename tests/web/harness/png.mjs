@@ -1,12 +1,13 @@
 // png.mjs: the browser tests' reading of a PNG (a saved picture, a
-// screenshot) into RGBA bytes, to hold its pixels to the canvas's.
+// screenshot) into RGBA bytes, to hold its pixels to the canvas's, and of a
+// screenshot of a box of the page.
 //
-// Depends on: node's assert and zlib.
+// Depends on: node's assert and zlib, puppeteer-core's page (screenshots).
 import assert from 'node:assert/strict';
 import zlib from 'node:zlib';
 
-export // Decodes an 8-bit RGB or RGBA PNG without interlacing into RGBA bytes.
-function decodePng(file) {
+// Decodes an 8-bit RGB or RGBA PNG without interlacing into RGBA bytes.
+export function decodePng(file) {
   assert.deepEqual([...file.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10]);
   let width = 0;
   let height = 0;
@@ -52,4 +53,30 @@ function decodePng(file) {
     previous = line;
   }
   return { width, height, rgba };
+}
+
+// A screenshot of a box of the page (CSS pixels) in the device's pixels:
+// its size, for each column and each row the brightest red value, how many
+// pixels are neither near black nor near white, and every pixel's [r, g, b],
+// row by row.
+export async function shot(page, box) {
+  // NOTE: a capture beyond the window would make the window as tall as the
+  // page for the shot, and the picture with it.
+  const png = decodePng(Buffer.from(await page.screenshot({ clip: box, encoding: 'base64',
+    captureBeyondViewport: false }), 'base64'));
+  const { width, height, rgba } = png;
+  const columns = new Array(width).fill(0);
+  const rows = new Array(height).fill(0);
+  let grey = 0;
+  const pixels = [];
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 4;
+      columns[x] = Math.max(columns[x], rgba[i]);
+      rows[y] = Math.max(rows[y], rgba[i]);
+      if (rgba[i] > 24 && rgba[i] < 231) grey++;
+      pixels.push([rgba[i], rgba[i + 1], rgba[i + 2]]);
+    }
+  }
+  return { width, height, columns, rows, grey, pixels };
 }

@@ -1,6 +1,7 @@
 // raster_frames.cpp: the page's raster built natively, driven as sweep.mjs
-// drives the page, so that the sweep (sweep.py --raster) can hold the raster
-// to the native program where no browser is at hand (a Debian 13 root).
+// drives the page, so that the sweep (tools/sweep.py --raster) can hold the
+// raster to the native program where no browser is at hand (a Debian 13
+// root), and the engine tests (reference.mjs) hold each engine to it.
 //
 // Each line on standard input is one command, answered by one line:
 //   open           the program's start and its first frame  -> "ready"
@@ -11,6 +12,8 @@
 //                  left, as the page reads them       -> their JSON text
 //   optics N A M   the bridge's numbers of any setting -> their JSON text
 //   angles N M     Brewster's and the critical angle  -> their JSON text
+//   limits         the program's own values the page
+//                  is given (page_limits)             -> their JSON text
 //
 // Usage: raster_frames OUT
 //
@@ -92,6 +95,8 @@ int main(int argc, char **argv) {
         } else if (word != nullptr && std::strcmp(word, "angles") == 0) {
             double n = number();
             std::printf("%s\n", page_angles(n, static_cast<int>(number())));
+        } else if (word != nullptr && std::strcmp(word, "limits") == 0) {
+            std::printf("%s\n", page_limits());
         } else {
             std::fprintf(stderr, "raster_frames: unknown command\n");
             return 1;

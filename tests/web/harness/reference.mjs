@@ -7,7 +7,7 @@
 // NOTE: raster_test and the frame comparison hold that raster to the native
 // program's own frames; here it stands for them, without an X server.
 //
-// Depends on: raster_frames (tests/web/raster_frames.cpp), node.
+// Depends on: raster_frames (tests/web/harness/raster_frames.cpp), node.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -25,7 +25,8 @@ function hashOf(data) {
 
 // The program, started; after(keys) gives {hash, state} of a fresh start
 // after the keys (DOM key values), optics(n, angle, mode) and angles(n,
-// mode) the bridge's numbers of any setting; close() ends it.
+// mode) the bridge's numbers of any setting, limits() the program's own
+// values the page is given (page_limits); close() ends it.
 export async function launch(program = process.env.REFRACTION_RASTER_FRAMES) {
   if (!program || !fs.existsSync(program)) {
     throw new Error('set REFRACTION_RASTER_FRAMES to raster_frames (the native build has it)');
@@ -79,6 +80,7 @@ export async function launch(program = process.env.REFRACTION_RASTER_FRAMES) {
     },
     optics: async (n, angle, mode) => JSON.parse(await ask(`optics ${n} ${angle} ${mode}`)),
     angles: async (n, mode) => JSON.parse(await ask(`angles ${n} ${mode}`)),
+    limits: async () => JSON.parse(await ask('limits')),
     async close() {
       child.stdin.end();
       const gone = new Promise((r) => child.once('exit', r));

@@ -1,29 +1,27 @@
-// page.test.mjs: the browser page in headless chromium, loaded from file://.
+// keys.test.mjs: the program's keys on the page, in headless chromium:
+// typed, and on the on-screen keys tapped, clicked and pressed from the
+// keyboard, held, and held by several fingers at once; the keys the
+// program ignores and the browser's own; the full screen button.
 //
-// The page must start by itself and draw its first frame (saying it is
-// starting until then, and plainly when it cannot start), answer typed keys
-// and taps on its on-screen keys the way the program answers keys, repeat
-// held keys and buttons (and let go of a button the finger slides off or
-// loses), leave the browser's own Ctrl and Alt keys alone, go full screen
-// by whichever form the browser has, end on a quit key with its keys
-// visibly disabled and start afresh, print the help on the console, ask
-// nothing of the network and forbid it, and be one file of at most 1 MiB.
+// Each key must draw one new frame, the same typed and tapped, changing
+// what the program's key changes; the browser's Ctrl and Alt keys are left
+// to it; a held key or button steps as often as the program's key repeats
+// and stops when let go however it is let go (lifted, slid off, its capture
+// lost, its touch cancelled), and each finger holds its own key; the
+// on-screen keys are large enough and far enough apart for a finger or a
+// mouse; full screen is entered and left by whichever form the browser has.
 //
-// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test page.test.mjs
+// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test keys/keys.test.mjs
 //
-// Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core), node's test runner.
+// Depends on: harness/browser.mjs and harness/suite.mjs (chromium through
+// puppeteer-core), node's test runner.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { describe, it } from 'node:test';
 import {
-  HELP, TITLE, WIDTH, buttonCentre, frameHash, frames, messages, newTab,
-  pressKeys, readFrame, settle, shown, tap, waitFrames,
+  BUTTON_KEYS, WIDTH, buttonCentre, frameHash, frames, newTab, pressKeys, readFrame, settle,
+  shown, tap, waitFrames,
 } from '../harness/browser.mjs';
-import { PAGE, chromium, closeClean, opened } from '../harness/suite.mjs';
-
-
+import { PAGE, WINDOWS, chromium, closeClean, opened } from '../harness/suite.mjs';
 
 // Boxes of the frame, both corners included, by what they show. The panel's
 // left column starts at x = 144, a character cell is 8 pixels wide and the
@@ -52,12 +50,6 @@ function changedBoxes(a, b) {
   return changed;
 }
 
-// Pixel at (x, y) of an RGBA frame, as [r, g, b].
-function pixel(frame, x, y) {
-  const i = (y * WIDTH + x) * 4;
-  return [frame[i], frame[i + 1], frame[i + 2]];
-}
-
 // Each key the program answers, with what it changes from the start state.
 const KEY_CASES = [
   { key: '+', changes: ['n', 'diagram'] },
@@ -66,168 +58,6 @@ const KEY_CASES = [
   { key: 'ArrowLeft', changes: ['angle', 'diagram'] },
   { key: '2', changes: ['diagram'] },
 ];
-
-describe('the page file', () => {
-  const html = fs.readFileSync(PAGE, 'utf8');
-
-  it('is one file of at most 1 MiB', () => {
-    const size = fs.statSync(PAGE).size;
-    assert.ok(size <= 1024 * 1024, `${size} bytes`);
-    // Nothing is loaded from beside it: no script, style sheet or image by address.
-    assert.doesNotMatch(html, /<script[^>]*\ssrc=/i);
-    assert.doesNotMatch(html, /<link[^>]*\shref=/i);
-    assert.doesNotMatch(html, /<img[^>]*\ssrc=(?!["']?data:)/i);
-  });
-
-  it('has a Content-Security-Policy that names no network source', () => {
-    const meta = html.match(
-      /<meta[^>]+http-equiv=["']?Content-Security-Policy["']?[^>]*content="([^"]*)"/i);
-    assert.ok(meta, 'no Content-Security-Policy meta element');
-    const policy = meta[1];
-    assert.match(policy, /default-src 'none'/);
-    assert.doesNotMatch(policy, /https?:|wss?:|\*|'self'/);
-  });
-});
-
-describe('start', () => {
-  it('draws the first frame, titles the page and prints the help, with nothing else', async () => {
-    const tab = await opened();
-    const { page } = tab;
-    assert.equal(await page.title(), TITLE);
-    const frame = await readFrame(page);
-    assert.deepEqual(pixel(frame, 50, 550), [13, 13, 13]); // the material
-    assert.deepEqual(pixel(frame, 250, 150), [255, 0, 0]); // the incident ray
-    assert.deepEqual(pixel(frame, 750, 250), [0, 0, 0]); // the air
-    let grey = 0; // the panel's text, in grey 0.7
-    for (let y = 1; y <= 80; y++) {
-      for (let x = 144; x < WIDTH; x++) grey += pixel(frame, x, y).every((c) => c === 178);
-    }
-    assert.ok(grey > 1500, `${grey} grey text pixels in the panel`);
-    assert.deepEqual(messages(tab, 'log').filter((t) => HELP.includes(t)), HELP);
-    assert.equal(await shown(page, '#ended'), false);
-    assert.equal(await shown(page, '#nowasm'), false);
-    assert.deepEqual(tab.requests.filter((r) => !r.startsWith('data:')), [tab.url]);
-    // Left alone, it draws nothing more.
-    const count = await frames(page);
-    await new Promise((r) => setTimeout(r, 300));
-    assert.equal(await frames(page), count);
-    await closeClean(tab);
-  });
-
-  it('says so plainly when the browser lacks WebAssembly', async () => {
-    const tab = await newTab(chromium.browser, PAGE, {
-      beforeLoad: () => {
-        delete globalThis.WebAssembly;
-      },
-    });
-    await tab.page.goto(tab.url, { waitUntil: 'load' });
-    await tab.page.waitForFunction(() => !document.getElementById('nowasm').hidden,
-      { timeout: 10000 });
-    assert.equal(await shown(tab.page, '#nowasm'), true);
-    assert.match(await tab.page.$eval('#nowasm', (e) => e.textContent), /WebAssembly/);
-    assert.equal(await shown(tab.page, '#starting'), false);
-    assert.deepEqual(tab.errors, []);
-    await tab.page.close();
-  });
-
-  // NOTE: read as the first frame is counted, before the page's own
-  // observer (made after this one) hides the message; a first frame may
-  // come even before DOMContentLoaded.
-  it('says it is starting until the first frame', async () => {
-    // NOTE: read as the first frame is put on the canvas.
-    const tab = await newTab(chromium.browser, PAGE, {
-      beforeLoad: () => {
-        const put = CanvasRenderingContext2D.prototype.putImageData;
-        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-          if (window.startingAtFirstFrame === undefined) {
-            const starting = document.getElementById('starting');
-            window.startingAtFirstFrame = !starting.hidden && starting.textContent;
-          }
-          return put.apply(this, args);
-        };
-      },
-    });
-    await tab.open();
-    const text = await tab.page.evaluate(() => window.startingAtFirstFrame);
-    assert.match(text, /開始/);
-    assert.match(text, /Starting/);
-    assert.equal(await shown(tab.page, '#starting'), false);
-    await closeClean(tab);
-  });
-
-  // Ways the program's start can fail: a copy of the page changed by edit,
-  // or the browser changed by beforeLoad; error, the page error it leaves
-  // (none but a damaged script's own).
-  const html = fs.readFileSync(PAGE, 'utf8');
-  // The module, inlined: gzip in base64, which starts with "H4sI".
-  const wasm = 'code = "H4sI';
-  const FAILED_STARTS = [
-    {
-      name: 'a policy that forbids WebAssembly',
-      edit: (page) => page.replace(" 'wasm-unsafe-eval'", ''),
-    },
-    {
-      name: 'a damaged program script',
-      edit: (page) => page.replace('var Refraction = (() => {', 'var Refraction = (() => {)'),
-      error: /Unexpected token/,
-    },
-    {
-      name: 'a damaged WebAssembly module',
-      // Past the gzip header's 10 bytes (the first 16 base64 characters):
-      // the packed module itself.
-      edit: (page) => {
-        const at = page.indexOf(wasm) + wasm.length + 16;
-        return page.slice(0, at) + 'AAAAAAAAAAAAAAAA' + page.slice(at + 16);
-      },
-    },
-    {
-      name: 'an instantiation that runs out of memory',
-      beforeLoad: () => {
-        const refuse = () => Promise.reject(new RangeError('WebAssembly.Memory(): could not allocate memory'));
-        WebAssembly.instantiate = refuse;
-        WebAssembly.instantiateStreaming = refuse;
-      },
-    },
-  ];
-  for (const failure of FAILED_STARTS) {
-    it(`says so plainly, with its keys disabled, after ${failure.name}`, async () => {
-      let file = PAGE;
-      if (failure.edit) {
-        const changed = failure.edit(html);
-        assert.notEqual(changed, html);
-        file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-failed-')), 'page.html');
-        fs.writeFileSync(file, changed);
-      }
-      const tab = await newTab(chromium.browser, file, { beforeLoad: failure.beforeLoad });
-      await tab.page.goto(tab.url, { waitUntil: 'load' });
-      await tab.page.waitForFunction(() => !document.getElementById('failed').hidden,
-        { timeout: 10000 });
-      const notice = await tab.page.$eval('#failed', (e) => ({
-        role: e.getAttribute('role'), text: e.textContent,
-        english: [...e.querySelectorAll('[lang="en"]')].map((en) => en.textContent).join(' '),
-      }));
-      assert.equal(notice.role, 'alert');
-      assert.match(notice.text, /動かせません/);
-      assert.match(notice.english, /could not run/);
-      assert.equal(await shown(tab.page, '#starting'), false);
-      assert.equal(await shown(tab.page, '#nowasm'), false);
-      const enabled = await tab.page.$$eval('button[data-key]',
-        (buttons) => buttons.filter((b) => !b.disabled).length);
-      assert.equal(enabled, 0, 'on-screen keys still enabled');
-      assert.equal(await frames(tab.page), 0);
-      // The failure is the page's to tell, not an uncaught error.
-      if (failure.error) {
-        assert.equal(tab.errors.length, 1, tab.errors.join('; '));
-        assert.match(tab.errors[0], failure.error);
-      } else {
-        assert.deepEqual(tab.errors, []);
-      }
-      assert.deepEqual(tab.blocked, []);
-      await tab.page.close();
-      if (file !== PAGE) fs.rmSync(path.dirname(file), { recursive: true, force: true });
-    });
-  }
-});
 
 describe('keys', () => {
   for (const { key, changes } of KEY_CASES) {
@@ -461,6 +291,128 @@ describe('held keys and buttons repeat', () => {
   }
 });
 
+describe('several fingers, several keys', () => {
+  // Ways one finger of two lets go of its key ("→"; the other holds "+"),
+  // in the protocol session the touches began in (where a touchEnd lists
+  // the points lifted), and the touch points left down after it.
+  // NOTE: the protocol cancels every touch at once, so one finger's cancel
+  // is sent as the browser sends it, to its button.
+  const LET_GO = [
+    {
+      name: 'lifted',
+      send: async (session, arrow, plus) => {
+        await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [arrow] });
+        return [plus];
+      },
+    },
+    {
+      name: 'slid off its button',
+      send: async (session, arrow, plus) => {
+        const off = { ...arrow, y: arrow.y - 60 };
+        await session.send('Input.dispatchTouchEvent',
+          { type: 'touchMove', touchPoints: [off, plus] });
+        return [off, plus];
+      },
+    },
+    {
+      name: 'cancelled',
+      send: async (session, arrow, plus, page) => {
+        await page.evaluate(() => document.querySelector('[data-key="ArrowRight"]')
+          .dispatchEvent(new PointerEvent('pointercancel',
+            { pointerId: window.fingers.ArrowRight, pointerType: 'touch' })));
+        return [arrow, plus];
+      },
+    },
+  ];
+  for (const { name, send } of LET_GO) {
+    it(`two fingers hold → and +; one ${name} stops only its own key`, async () => {
+      const tab = await opened({ touch: true });
+      const { page } = tab;
+      await page.evaluate(() => {
+        window.fingers = {};
+        document.querySelector('[data-key="ArrowRight"]').addEventListener('pointerdown', (e) => {
+          window.fingers.ArrowRight = e.pointerId;
+        });
+      });
+      const arrow = { ...(await buttonCentre(page, 'ArrowRight')), id: 1 };
+      const plus = { ...(await buttonCentre(page, '+')), id: 2 };
+      const session = await page.createCDPSession();
+      await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [arrow] });
+      await session.send('Input.dispatchTouchEvent',
+        { type: 'touchStart', touchPoints: [arrow, plus] });
+      // The controls' values, as the program has them.
+      const values = () => page.evaluate(() => ['n-field', 'angle-field'].map((id) =>
+        Number(document.getElementById(id).value)));
+      // Waits until n and the angle are at least these.
+      const atLeast = ([n, angle]) => page.waitForFunction((n, angle) =>
+        Number(document.getElementById('n-field').value) >= n &&
+        Number(document.getElementById('angle-field').value) >= angle,
+      { timeout: 10000, polling: 'raf' }, n - 0.001, angle - 0.0001);
+      // Both repeat.
+      await atLeast([1.36, 45.3]);
+      const down = await send(session, arrow, plus, page);
+      // A step of "→" asked for just before it let go may still come; after
+      // that, "+" goes on repeating and "→" stays.
+      let [n, angle] = await values();
+      await atLeast([n + 0.03, angle]);
+      [n, angle] = await values();
+      await atLeast([n + 0.03, angle]);
+      assert.equal((await values())[1], angle, '→ still repeating');
+      await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: down });
+      await session.detach();
+      await settle(page, 1000);
+      const count = await frames(page);
+      await new Promise((r) => setTimeout(r, 600));
+      assert.equal(await frames(page), count, 'still stepping after both were let go');
+      assert.deepEqual(await page.$$eval('button.held', (es) => es.length), 0);
+      await closeClean(tab);
+    });
+  }
+});
+
+describe('the on-screen keys for a finger and a mouse', () => {
+  // The boxes of the on-screen keys, by key.
+  async function keyBoxes(page) {
+    const boxes = {};
+    for (const key of BUTTON_KEYS) boxes[key] = await (await page.$(`[data-key="${key}"]`)).boundingBox();
+    return boxes;
+  }
+
+  // The gap between two boxes: the larger of their horizontal and vertical gaps.
+  function gap(a, b) {
+    const dx = Math.max(b.x - (a.x + a.width), a.x - (b.x + b.width));
+    const dy = Math.max(b.y - (a.y + a.height), a.y - (b.y + b.height));
+    return Math.max(dx, dy);
+  }
+
+  // Smallest key sizes and gaps by the kind of pointer: 44 x 44 px for a
+  // finger, 24 x 24 px for a mouse (WCAG 2.5.8); 8 px between any two keys.
+  const POINTERS = [
+    { size: 'phone', coarse: true, least: 44 },
+    { size: 'tablet', coarse: true, least: 44 },
+    { size: 'desktop', coarse: false, least: 24 },
+  ];
+  for (const { size, coarse, least } of POINTERS) {
+    it(`keys on a ${size} are at least ${least} x ${least} px and 8 px apart`, async () => {
+      const tab = await opened({ size: WINDOWS[size] });
+      assert.equal(await tab.page.evaluate(() => matchMedia('(pointer: coarse)').matches), coarse);
+      const boxes = await keyBoxes(tab.page);
+      boxes.fullscreen = await (await tab.page.$('#fullscreen')).boundingBox();
+      for (const [key, box] of Object.entries(boxes)) {
+        assert.ok(box.width >= least && box.height >= least, `${key}: ${box.width} x ${box.height}`);
+      }
+      const keys = Object.keys(boxes);
+      for (let i = 0; i < keys.length; i++) {
+        for (let j = i + 1; j < keys.length; j++) {
+          const apart = gap(boxes[keys[i]], boxes[keys[j]]);
+          assert.ok(apart >= 8, `${keys[i]} and ${keys[j]} ${apart} px apart`);
+        }
+      }
+      await closeClean(tab);
+    });
+  }
+});
+
 describe('full screen', () => {
   // What each browser has: the standard form, only the webkit-prefixed one
   // (Safari on an iPad; chromium keeps both, so the standard one is taken
@@ -507,86 +459,4 @@ describe('full screen', () => {
         await closeClean(tab);
       });
   }
-});
-
-describe('quit keys', () => {
-  for (const key of ['Escape', 'q', 'Q']) {
-    it(`"${key}" ends the demonstration; restart starts it afresh`, async () => {
-      const tab = await opened();
-      const { page } = tab;
-      const start = await frameHash(page);
-      await pressKeys(page, ['ArrowRight', key]);
-      await page.waitForFunction(() => !document.getElementById('ended').hidden,
-        { timeout: 10000 });
-      assert.equal(await shown(page, '#ended'), true);
-      assert.equal(await shown(page, '#failed'), false, 'a quit taken for a failure');
-      const text = await page.$eval('#ended', (e) => e.textContent);
-      assert.match(text, /[\u3040-\u30ff\u4e00-\u9fff]/, 'no Japanese in #ended');
-      assert.match(text, /\b(ended|finished|closed|over)\b/i, 'no English in #ended');
-      // Ended: keys and buttons draw nothing more, and the buttons look so.
-      const looks = (selector) => page.$eval(selector, (b) => {
-        const style = getComputedStyle(b);
-        return [b.disabled, style.color, style.borderStyle];
-      });
-      const [disabled, color, border] = await looks('[data-key="+"]');
-      assert.equal(disabled, true);
-      const [, liveColor, liveBorder] = await looks('#fullscreen');
-      assert.notEqual(color, liveColor);
-      assert.notEqual(border, liveBorder);
-      await settle(page);
-      const count = await frames(page);
-      await pressKeys(page, ['+', 'ArrowLeft', '2']);
-      await new Promise((r) => setTimeout(r, 300));
-      assert.equal(await frames(page), count);
-      const logged = messages(tab, 'log').length;
-      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#restart')]);
-      await waitFrames(page, 1);
-      assert.equal(await frames(page), 1);
-      assert.equal(await shown(page, '#ended'), false);
-      assert.equal(await frameHash(page), start);
-      assert.deepEqual(tab.log.slice(logged).map((m) => m.text).filter((t) => HELP.includes(t)),
-        HELP);
-      await pressKeys(page, ['2']);
-      await settle(page);
-      assert.equal(await frames(page), 2);
-      await closeClean(tab);
-    });
-  }
-});
-
-describe('network', () => {
-  it('the page\'s policy refuses every way out, before any request is made', async () => {
-    const tab = await opened();
-    const refused = await tab.page.evaluate(async () => {
-      const violations = [];
-      document.addEventListener('securitypolicyviolation',
-        (e) => violations.push(e.effectiveDirective));
-      let fetched = 'answered';
-      try {
-        await fetch('http://127.0.0.1:9/');
-      } catch (e) {
-        fetched = 'refused';
-      }
-      const img = new Image();
-      img.src = 'http://127.0.0.1:9/x.png';
-      await new Promise((r) => {
-        img.onerror = r;
-        img.onload = r;
-      });
-      try {
-        new WebSocket('ws://127.0.0.1:9/');
-      } catch (e) {
-        // Refused at once or reported as a violation: either keeps it in.
-      }
-      await new Promise((r) => setTimeout(r, 200));
-      return { fetched, violations };
-    });
-    assert.equal(refused.fetched, 'refused');
-    assert.ok(refused.violations.includes('connect-src'), refused.violations.join(', '));
-    assert.ok(refused.violations.includes('img-src'), refused.violations.join(', '));
-    // Refused by the policy, none of them reached the network layer.
-    assert.deepEqual(tab.blocked, []);
-    assert.deepEqual(tab.errors, []);
-    await tab.page.close();
-  });
 });

@@ -1,6 +1,6 @@
-// lang.test.mjs: the browser page in each of its languages, in headless
-// chromium (whose preferred language is Japanese unless a test says
-// otherwise).
+// languages.test.mjs: the browser page in each of its languages, in
+// headless chromium (whose preferred language is Japanese unless a test
+// says otherwise).
 //
 // Opened with #lang=..., the page shows that catalogue's texts and no text
 // of another (the panel's Japanese words aside, and in Japanese the English
@@ -10,25 +10,27 @@
 // symbols are said as words, and nothing overlaps or is cut at 320 CSS
 // pixels and at 1280 x 720. In Arabic the layout is mirrored and the
 // picture is not. The menu, the link and the browser's preferred languages
-// each choose the language; the address follows the menu; a language the
-// page does not have is refused with the link's message; the announcement
-// after a change of language is in it.
+// each choose the language; the address follows the menu; the announcement
+// after a change of language is in it, and a message shown is written again
+// in it; Start again keeps it. (Which language a browser's tags choose,
+// case by case: logic/logic.test.mjs; a link with a language the page does
+// not have: link/link.test.mjs.)
 //
-// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test lang.test.mjs
+// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test languages/languages.test.mjs
 //
-// Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core),
-// axe-core (tests/web/package-lock.json), page/lang/ (the catalogues whose
-// texts must not be left on another language's page), node's test runner.
+// Depends on: harness/browser.mjs and harness/suite.mjs (chromium through
+// puppeteer-core), harness/access.mjs (axe-core, the accessibility tree, the
+// announcements), page/lang/ (the catalogues whose texts must not be left
+// on another language's page), node's test runner.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { frameHash, keysTo, newTab, sendActions, settle } from '../harness/browser.mjs';
-import { PAGE, chromium, closeClean } from '../harness/suite.mjs';
+import { frameHash, sendActions, settle } from '../harness/browser.mjs';
+import { axNodes, recordAnnouncements, violations } from '../harness/access.mjs';
+import { closeClean, keysHash, opened } from '../harness/suite.mjs';
 
-const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const LANG_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'page', 'lang');
 
 // Each language: its decimal sign, a textbook term for the refractive index,
@@ -60,35 +62,12 @@ const CATALOGUES = Object.fromEntries(Object.keys(LANGUAGES).map((code) =>
 const STATE = '&n=1.50&angle=72.3&mode=1';
 const NUMBERS = { n: '1.50', angle: '72.3', refraction: '39.4' };
 
-// Put in the page before its own script: every change of the readout's
-// announcement as {time, text}, watched from before the page is parsed.
-function readoutRecorder() {
-  window.readouts = [];
-  let last = '';
-  new MutationObserver(() => {
-    const live = document.getElementById('readout-spoken');
-    if (!live || live.textContent.trim() === '' || live.textContent === last) return;
-    last = live.textContent;
-    window.readouts.push({ time: performance.now(), text: last });
-  }).observe(document, { childList: true, subtree: true, characterData: true });
-}
-
 // Opens the page at a fragment in a tab whose browser prefers languages
 // (an Accept-Language list; the browser's own, Japanese, by default), at a
-// window size, and waits for its first frame.
-async function openAt(fragment, { languages = null, size = { width: 1024, height: 900 } } = {}) {
-  const tab = await newTab(chromium.browser, PAGE, { beforeLoad: readoutRecorder });
-  await tab.page.setViewport(size);
-  if (languages) {
-    const session = await tab.page.createCDPSession();
-    await session.send('Emulation.setUserAgentOverride',
-      { userAgent: await chromium.browser.userAgent(), acceptLanguage: languages });
-  }
-  await tab.page.goto(tab.url + fragment, { waitUntil: 'load' });
-  await tab.page.waitForFunction(() =>
-    Number(document.getElementById('canvas').getAttribute('data-frames')) >= 1);
-  await settle(tab.page);
-  return tab;
+// window size, with the announcements recorded, and waits for its first
+// frame.
+function openAt(fragment, { languages = null, size = { width: 1024, height: 900 } } = {}) {
+  return opened({ fragment, languages, size, beforeLoad: recordAnnouncements });
 }
 
 // The page's language, direction and the menu's choice.
@@ -141,15 +120,6 @@ function foreignTexts(code) {
     }
   }
   return { runs, whole };
-}
-
-// axe-core's violations on the page as it is now, one line each.
-async function violations(page) {
-  await page.evaluate(AXE);
-  return page.evaluate(async () => {
-    const results = await window.axe.run(document, { resultTypes: ['violations'] });
-    return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  });
 }
 
 // Opens the curves panel and shows a field's message (a number out of
@@ -330,12 +300,7 @@ describe('a screen reader in each language', () => {
   for (const [code, want] of Object.entries(NAMED)) {
     it(`${code}: the picture, its description, the keys and the menu are named in it`, async () => {
       const tab = await openAt(`#lang=${code}`);
-      const nodes = [];
-      const walk = (node) => {
-        nodes.push(node);
-        for (const child of node.children || []) walk(child);
-      };
-      walk(await tab.page.accessibility.snapshot());
+      const nodes = await axNodes(tab.page);
       const picture = nodes.find((n) => n.role === 'application');
       assert.equal(picture.name, want.picture);
       assert.match(picture.description, want.description);
@@ -398,12 +363,10 @@ describe('each language\'s layout', () => {
 });
 
 describe('choosing the language', () => {
-  // The browser's preferred languages and the language they bring.
-  const PREFERRED = [
-    ['de-AT,en', 'de'], ['zh-TW,zh', 'zh-Hant'], ['zh-CN', 'zh-Hans'], ['zh-HK', 'zh-Hant'],
-    ['pt-PT', 'pt-BR'], ['sv,fr-CA,en', 'fr'], ['sv,nb', 'en'], ['ar-EG', 'ar'], ['ja-JP', 'ja'],
-    ['hi-IN,en-IN', 'hi'], ['id', 'id'], ['ko-KR', 'ko'], ['es-419', 'es'], ['en-GB,de', 'en'],
-  ];
+  // The browser's preferred languages and the language they bring: the
+  // first, by its tongue; a later one, where the page has none of those
+  // before it; English, where it has none.
+  const PREFERRED = [['de-AT,en', 'de'], ['sv,fr-CA,en', 'fr'], ['sv,nb', 'en']];
   for (const [languages, code] of PREFERRED) {
     it(`a browser that prefers ${languages} gets ${code}`, async () => {
       const tab = await openAt('', { languages });
@@ -417,30 +380,6 @@ describe('choosing the language', () => {
     assert.equal((await languageOf(tab.page)).lang, 'ko');
     await closeClean(tab);
   });
-
-  for (const fragment of ['#lang=xx&n=1.50', '#lang=de-CH', '#lang=']) {
-    it(`"${fragment}" is refused with the link's message, in the browser's language`, async () => {
-      const tab = await openAt(fragment, { languages: 'fr' });
-      assert.equal((await languageOf(tab.page)).lang, 'fr');
-      const message = await tab.page.$eval('#link-message', (e) => e.textContent);
-      assert.ok(message.startsWith('L’état après #'), message);
-      // It names the part refused, in French quotation marks.
-      assert.ok(message.includes(`«\u00a0${fragment.slice(1).split('&')[0]}\u00a0»`), message);
-      assert.equal(await frameHash(tab.page), await startHash());
-      await closeClean(tab);
-    });
-  }
-
-  // The start frame, for the refused links.
-  let start = null;
-  async function startHash() {
-    if (!start) {
-      const tab = await openAt('');
-      start = await frameHash(tab.page);
-      await closeClean(tab);
-    }
-    return start;
-  }
 
   it('the menu changes every text, the address follows it, and the next announcement is in it', async () => {
     const tab = await openAt('#lang=en&n=1.50&angle=30.0&mode=1');
@@ -490,23 +429,7 @@ describe('choosing the language', () => {
       Number(document.getElementById('canvas').getAttribute('data-frames')) >= 1);
     assert.equal((await languageOf(page)).lang, 'de');
     assert.equal(await page.evaluate(() => location.hash), '#lang=de');
-    assert.equal(await frameHash(page), await startHash());
-    await closeClean(tab);
-  });
-
-  it('a link given to the open page changes its language and its state', async () => {
-    const tab = await openAt('#lang=en');
-    await tab.page.evaluate(() => {
-      location.hash = '#lang=hi&n=1.50&angle=72.3&mode=2';
-    });
-    await settle(tab.page);
-    assert.equal((await languageOf(tab.page)).lang, 'hi');
-    const keyed = await openAt('');
-    await sendActions(keyed.page, keysTo(1.50, 72.3, 2).flatMap(([key, times]) =>
-      Array(times).fill(['key', key])));
-    await settle(keyed.page);
-    assert.equal(await frameHash(tab.page), await frameHash(keyed.page));
-    await closeClean(keyed);
+    assert.equal(await frameHash(page), await keysHash([]));
     await closeClean(tab);
   });
 });

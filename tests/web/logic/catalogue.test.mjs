@@ -8,7 +8,7 @@
 // catalogues have. The checks are tried on catalogues with a planted fault
 // too, so that each is seen to catch it.
 //
-// Usage: node --test catalogue.test.mjs
+// Usage: node --test logic/catalogue.test.mjs
 //
 // Depends on: node's test runner, page/lang/ (each catalogue there is a
 // language of the page's), page/page.html and page/*.js.

@@ -1,13 +1,16 @@
 // logic.test.mjs: the page's pure logic, in node, as tables: a link's
 // fragment read and written (page/fragment.js), a value checked against the
-// program's range and step and the keys counted to it (page/values.js), the
+// program's range and step and the keys counted to it (page/values.js), a
+// value typed into a field (page/numbers.js read, then put on the grid), the
 // angle a drag of the incident ray asks for, the language a browser's tag
-// names (page/languages.js), and the worksheet's rows for a spreadsheet
-// (page/csv.js).
+// and its list of preferred languages name (page/languages.js), and the
+// worksheet's rows for a spreadsheet (page/csv.js).
 //
 // The program's limits here are written by hand as page_limits gives them
 // at the program's own values (page/page.h); the page reads them from the
 // program.
+//
+// Usage: node --test logic/logic.test.mjs
 //
 // Depends on: node's test runner, the page's modules above.
 import assert from 'node:assert/strict';
@@ -15,6 +18,7 @@ import { describe, it } from 'node:test';
 import { csvText, pastedText } from '../../../page/csv.js';
 import { fragmentOf, readFragment } from '../../../page/fragment.js';
 import { languageOf, preferredLanguage } from '../../../page/languages.js';
+import { readNumber } from '../../../page/numbers.js';
 import { dragAngle, onGrid, readPlain, stepsTo } from '../../../page/values.js';
 
 const LIMITS = {
@@ -56,6 +60,25 @@ describe('a link\'s fragment', () => {
     ['#colour=red&n=1.5', { n: 1.5 }, [], ['colour=red']],
     ['#n', {}, [], ['n']],
     ['#n=1=2', {}, [], ['n=1=2']],
+    // Links the page refuses with its message (link/link.test.mjs), and
+    // what of them it would have taken: a value out of range beside good
+    // parts, the angle's end beside a good n, a part that is no setting,
+    // two bad parts, a setting named again, a number that is not plain, a
+    // language the page does not have, with and without a region.
+    ['#n=9&angle=45.0&mode=1', { angle: 45, mode: '1' }, [], ['n=9']],
+    ['#n=1.50&angle=90.0', { n: 1.5 }, [], ['angle=90.0']],
+    ['#zoom=2', {}, [], ['zoom=2']],
+    ['#zoom=2&angle=abc', {}, [], ['zoom=2', 'angle=abc']],
+    ['#n=1.5&n=1.6', { n: 1.5 }, [], ['n=1.6']],
+    ['#n=1.50&n=1.60', { n: 1.5 }, [], ['n=1.60']],
+    ['#n=0x2', {}, [], ['n=0x2']],
+    ['#lang=xx&n=1.50', { n: 1.5 }, [], ['lang=xx']],
+    ['#lang=de-CH', {}, [], ['lang=de-CH']],
+    ['#lang=', {}, [], ['lang=']],
+    ['#labels=2', {}, [], ['labels=2']],
+    // Empty parts, at the end and among the others, are no parts.
+    ['#n=1.50&angle=30.0&mode=2&', { n: 1.5, angle: 30, mode: '2' }, [], []],
+    ['#&n=1.50&&angle=30.0&mode=2', { n: 1.5, angle: 30, mode: '2' }, [], []],
   ];
   it('asks for what it names, and refuses what it cannot', () => {
     for (const [fragment, wanted, views, refused] of cases) {
@@ -106,6 +129,22 @@ describe('a value for a setting', () => {
     }
   });
 
+  // What is typed into a field of the Japanese page (written as the page
+  // writes its numbers, with the point) and what the field makes of it.
+  it('typed into a field is on the setting\'s grid, or out of range, or no number', () => {
+    const cases = [
+      ['95', 'angle', { problem: 'range' }], ['0', 'angle', { problem: 'range' }],
+      ['', 'angle', { problem: 'nan' }], ['1e', 'angle', { problem: 'nan' }],
+      ['72.3', 'angle', { value: 72.3 }], ['12', 'angle', { value: 12 }],
+      ['5.01', 'n', { problem: 'range' }], ['1', 'n', { problem: 'range' }],
+      ['-1.5', 'n', { problem: 'range' }], ['..', 'n', { problem: 'nan' }],
+      ['2.42', 'n', { value: 2.42 }], ['1.34', 'n', { value: 1.34 }],
+    ];
+    for (const [typed, name, result] of cases) {
+      assert.deepEqual(onGrid(readNumber(typed, 'ja'), LIMITS[name]), result, `"${typed}" for ${name}`);
+    }
+  });
+
   it('written plainly in a link is a number only when plain', () => {
     const cases = [['1.50', 1.5], [' 56.3 ', 56.3], ['+2', 2], ['.5', 0.5], ['4.5e1', 45],
       ['4,5', NaN], ['', NaN], ['0x10', NaN], ['1.2.3', NaN], ['١٫٥', NaN]];
@@ -150,9 +189,17 @@ describe('a browser\'s language tag', () => {
   });
 
   it('first of the browser\'s that the page has is chosen, else English', () => {
-    assert.equal(preferredLanguage(['nl-NL', 'in-ID', 'en'], LANGUAGES), 'id');
-    assert.equal(preferredLanguage(['it', 'nl'], LANGUAGES), 'en');
-    assert.equal(preferredLanguage([], LANGUAGES), 'en');
+    // [the browser's preferred languages, the page's language]
+    const cases = [
+      [['nl-NL', 'in-ID', 'en'], 'id'], [['it', 'nl'], 'en'], [[], 'en'],
+      [['de-AT', 'en'], 'de'], [['zh-TW', 'zh'], 'zh-Hant'], [['zh-CN'], 'zh-Hans'],
+      [['zh-HK'], 'zh-Hant'], [['pt-PT'], 'pt-BR'], [['sv', 'fr-CA', 'en'], 'fr'],
+      [['sv', 'nb'], 'en'], [['ar-EG'], 'ar'], [['ja-JP'], 'ja'], [['hi-IN', 'en-IN'], 'hi'],
+      [['id'], 'id'], [['ko-KR'], 'ko'], [['es-419'], 'es'], [['en-GB', 'de'], 'en'],
+    ];
+    for (const [wanted, language] of cases) {
+      assert.equal(preferredLanguage(wanted, LANGUAGES), language, wanted.join(','));
+    }
   });
 });
 

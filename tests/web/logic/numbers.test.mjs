@@ -8,10 +8,10 @@
 // here by hand, from how each language writes its numbers, not asked of
 // Intl: the module's own use of Intl is what is under test.
 //
-// Usage: node --test numbers.test.mjs
+// Usage: node --test logic/numbers.test.mjs
 //
-// Depends on: node's test runner, page/numbers.js, page/CMakeLists.txt (the
-// languages listed).
+// Depends on: node's test runner, page/numbers.js, page/lang/ (the
+// languages).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';

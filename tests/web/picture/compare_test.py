@@ -4,7 +4,7 @@ for the same keys.
 
 For each state of tests/fixtures/frame-states.txt (reached by keys, or by
 taps on the on-screen buttons for the state "taps"), and for a storm of
-random keys and taps, the page (in headless chromium, through frames.mjs)
+random keys and taps, the page (in headless chromium, through harness/frames.mjs)
 and the native program (in a window of the virtual X server, keys by
 xdotool, pixels by xwd) are driven alike; then their last frames must agree
 byte for byte. On Debian 12 alone, whose Mesa 22 breaks a few exact ties
@@ -19,8 +19,8 @@ Run under xvfb-run (never on the user's display):
 The storm has a fresh random seed each run, printed;
 REFRACTION_STORM_SEED=SEED repeats a run's storm.
 
-Depends on: tests/window/window_test.py (Program, Image), frames.mjs (node,
-chromium), the fixture, xdotool, xwd.
+Depends on: tests/window/window_test.py (Program, Image), harness/frames.mjs
+(node, chromium), the fixture, xdotool, xwd.
 """
 import gzip
 import json

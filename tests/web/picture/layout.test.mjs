@@ -1,44 +1,28 @@
-// layout.test.mjs: the page's layout as a class meets it, in headless
-// chromium: the picture on a laptop, a projector, a phone and a zoomed page;
-// the readout under it; the pressed keys in a high-contrast theme; the page
-// printed for a worksheet; the curves read from the back of the room.
+// layout.test.mjs: the picture as a class meets it, in headless chromium:
+// on a laptop, a projector, a phone and a zoomed page; the readout under
+// it; the pressed keys in a high-contrast theme; the text at the user's
+// size.
 //
 // Every one-pixel line of the frame shows at any size (smoothed below the
 // frame's own size in device pixels, sharp from it up); a small or zoomed
 // window gives the picture its whole width; the readout sits right under the
 // picture, curves open or not; in forced colours a pressed key differs from
-// the others; printed, the page is one portrait page of A4 or Letter without
-// controls, the curves in dark ink on white; the curves' text is never
-// smaller than the page's, and no grid line runs through a label.
+// the others; the readout and the bar follow the user's font size, and at
+// 200 % zoom the picture keeps its size and nothing scrolls sideways.
 //
-// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test layout.test.mjs
+// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test picture/layout.test.mjs
 //
-// Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core),
-// node's test runner.
+// Depends on: harness/browser.mjs and harness/suite.mjs (chromium through
+// puppeteer-core), harness/png.mjs (screenshots), node's test runner.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { keysTo, sendActions, settle } from '../harness/browser.mjs';
-import { chromium, closeClean, opened } from '../harness/suite.mjs';
+import { settle } from '../harness/browser.mjs';
+import { shot } from '../harness/png.mjs';
+import { closeClean, opened } from '../harness/suite.mjs';
 
 // Opens the page in a window of a size (puppeteer's viewport), with the
-// curves open if asked, and lets it settle.
-async function openedAt(size, { curves = false } = {}) {
-  const tab = await opened();
-  await tab.page.setViewport(size);
-  if (curves) await tab.page.click('#curves-button');
-  await settle(tab.page);
-  return tab;
-}
-
-// Brings the program to a setting by its keys, typed.
-async function reach(page, n, angle, mode) {
-  const actions = [];
-  for (const [key, times] of keysTo(n, angle, mode)) {
-    for (let i = 0; i < times; i++) actions.push(['key', key]);
-  }
-  await sendActions(page, actions);
-  await settle(page);
-}
+// curves open if asked.
+const openedAt = (size, { curves = false } = {}) => opened({ size, curves });
 
 // The picture's box in CSS pixels: the canvas's box with the 800 x 600
 // frame contained in it, proportions kept.
@@ -52,45 +36,6 @@ function pictureBox(page) {
       x: box.x + (box.width - width) / 2, y: box.y + (box.height - height) / 2, width, height,
     };
   });
-}
-
-// A screenshot of a box of the page (CSS pixels) in the device's pixels,
-// read back in a blank tab: for each column and each row the brightest red
-// value, and how many pixels are neither near black nor near white.
-async function shot(page, box) {
-  // NOTE: a capture beyond the window would make the window as tall as the
-  // page for the shot, and the picture with it.
-  const png = await page.screenshot({ clip: box, encoding: 'base64', captureBeyondViewport: false });
-  const reader = await chromium.browser.newPage();
-  try {
-    return await reader.evaluate(async (png) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + png;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.naturalWidth;
-      canvas.height = image.naturalHeight;
-      const ctx = canvas.getContext('2d');
-      ctx.drawImage(image, 0, 0);
-      const { data, width, height } = ctx.getImageData(0, 0, canvas.width, canvas.height);
-      const columns = new Array(width).fill(0);
-      const rows = new Array(height).fill(0);
-      let grey = 0;
-      const pixels = [];
-      for (let y = 0; y < height; y++) {
-        for (let x = 0; x < width; x++) {
-          const i = (y * width + x) * 4;
-          columns[x] = Math.max(columns[x], data[i]);
-          rows[y] = Math.max(rows[y], data[i]);
-          if (data[i] > 24 && data[i] < 231) grey++;
-          pixels.push([data[i], data[i + 1], data[i + 2]]);
-        }
-      }
-      return { width, height, columns, rows, grey, pixels };
-    }, png);
-  } finally {
-    await reader.close();
-  }
 }
 
 // Puts a pattern of one-pixel white lines on black on the canvas, as the
@@ -260,154 +205,68 @@ describe('forced colours', () => {
   });
 });
 
-// The relative luminance of a CSS colour (rgb() or rgba()), 0 black to 1 white.
-function luminance(colour) {
-  const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((v) => {
-    const c = Number(v) / 255;
-    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-}
-
-describe('the printout', () => {
-  it('is one portrait page of A4 or Letter: picture, numbers, curves, no controls', async () => {
-    const tab = await openedAt({ width: 1280, height: 800 }, { curves: true });
-    // Glass from the material into the air: the total reflection range and
-    // all three marked angles are in the curves.
-    await reach(tab.page, 1.5, 30, 2);
-    await tab.page.emulateMediaType('print');
-    await settle(tab.page);
-    const printed = await tab.page.evaluate(() => {
-      const seen = (e) => e.getClientRects().length > 0 &&
-        getComputedStyle(e).visibility !== 'hidden';
-      const controls = [...document.querySelectorAll('button, input, select, textarea')]
-        .filter(seen)
-        .map((e) => e.id || e.getAttribute('data-key') || e.getAttribute('data-n') || e.tagName);
-      const texts = [...document.querySelectorAll('#curves-plot text, #curves-plot tspan')]
-        .map((e) => ({ text: e.textContent, fill: getComputedStyle(e).fill }));
-      const table = [...document.querySelectorAll('#curves-table th, #curves-table td, caption')]
-        .map((e) => getComputedStyle(e).color);
-      const backgrounds = ['body', '#readout', '#curves', '#curves-table tbody tr']
-        .map((s) => getComputedStyle(document.querySelector(s)).backgroundColor);
-      return {
-        controls, texts, table, backgrounds,
-        body: getComputedStyle(document.body).backgroundColor,
-        picture: seen(document.getElementById('canvas')),
-        shown: ['readout-main', 'curves-plot', 'curves-table']
-          .filter((id) => seen(document.getElementById(id))),
-      };
-    });
-    assert.deepEqual(printed.controls, [], 'controls printed');
-    assert.equal(printed.picture, true);
-    assert.deepEqual(printed.shown, ['readout-main', 'curves-plot', 'curves-table']);
-    assert.ok(luminance(printed.body) > 0.99, `the page printed on ${printed.body}`);
-    for (const background of printed.backgrounds) {
-      assert.ok(/rgba\(0, 0, 0, 0\)/.test(background) || luminance(background) > 0.8, background);
-    }
-    assert.ok(printed.texts.length > 20, 'the plot has no text');
-    for (const { text, fill } of printed.texts) {
-      assert.ok(luminance(fill) < 0.2, `"${text}" printed in ${fill}`);
-    }
-    for (const colour of printed.table) {
-      assert.ok(luminance(colour) < 0.2, `the table printed in ${colour}`);
-    }
-    for (const format of ['A4', 'Letter']) {
-      const pdf = Buffer.from(await tab.page.pdf({ format })).toString('latin1');
-      const pages = pdf.match(/\/Type\s*\/Page(?!s)/g) || [];
-      assert.equal(pages.length, 1, `${pages.length} pages on ${format}`);
-      const box = /\/MediaBox\s*\[\s*([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)/;
-      const [, , , width, height] = pdf.match(box).map(Number);
-      assert.ok(height > width, `${format} printed ${width} x ${height}`);
-    }
+describe('text size and zoom', () => {
+  it('the readout and the bar follow the user\'s font size', async () => {
+    const tab = await opened();
+    const sizes = () => tab.page.evaluate(() => ['readout', 'bar', 'fullscreen'].map(
+      (id) => parseFloat(getComputedStyle(document.getElementById(id)).fontSize)));
+    const normal = await sizes();
+    const session = await tab.page.createCDPSession();
+    await session.send('Page.setFontSizes', { fontSizes: { standard: 32 } });
+    await session.detach();
+    const large = await sizes();
+    assert.equal(normal[0], 16);
+    assert.deepEqual(large, normal.map((s) => s * 2));
     await closeClean(tab);
   });
-});
 
-describe('the curves', () => {
-  // The plot's texts as drawn: their size on the screen, their box, and
-  // the plot's box and the body's text size.
-  function plotText(page) {
+  // The drawn picture's size in device pixels (the canvas keeps 4:3 inside
+  // its box), whether the page scrolls sideways, and the readout's text size
+  // in device pixels.
+  async function layout(page) {
     return page.evaluate(() => {
-      const plot = document.getElementById('curves-plot');
-      const texts = [...plot.querySelectorAll('text')].map((e) => {
-        const r = e.getBoundingClientRect();
-        const m = e.getScreenCTM();
-        return {
-          text: e.textContent,
-          size: parseFloat(getComputedStyle(e).fontSize) * Math.hypot(m.a, m.b),
-          box: { left: r.left, right: r.right, top: r.top, bottom: r.bottom },
-        };
-      });
-      const r = plot.getBoundingClientRect();
-      const panel = document.getElementById('curves');
-      const room = panel.clientWidth - parseFloat(getComputedStyle(panel).paddingLeft) -
-        parseFloat(getComputedStyle(panel).paddingRight);
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      const scale = devicePixelRatio;
       return {
-        texts,
-        room,
-        plot: { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width },
-        body: parseFloat(getComputedStyle(document.body).fontSize),
+        picture: Math.min(box.width, (box.height * 4) / 3) * scale,
+        width: document.documentElement.clientWidth * scale,
+        sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+        text: parseFloat(getComputedStyle(document.getElementById('readout')).fontSize) * scale,
+        readout: document.getElementById('readout-main').getClientRects().length > 0,
       };
     });
   }
 
-  // Windows from a projector to a phone; glass from the material into the
-  // air at 30 degrees has every kind of label.
-  const WINDOWS = [
-    { width: 1920, height: 1080 },
-    { width: 1280, height: 720 },
-    { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  ];
-  it('grow with their room, their text inside and never smaller than the page\'s', async () => {
-    const widths = [];
+  it('at 200 % zoom the picture keeps its size and the text reflows, never sideways', async () => {
+    const tab = await opened();
+    // Zoom by 2 is the same window in CSS pixels of twice the size.
+    const WINDOWS = [
+      { width: 1280, height: 800, deviceScaleFactor: 1 },
+      { width: 640, height: 400, deviceScaleFactor: 2 },
+      { width: 320, height: 568, deviceScaleFactor: 2 },
+    ];
+    const seen = [];
     for (const size of WINDOWS) {
-      const tab = await openedAt(size, { curves: true });
-      await reach(tab.page, 1.5, 30, 2);
-      const { texts, room, plot, body } = await plotText(tab.page);
-      const where = `${size.width} x ${size.height}`;
-      const NAMES = ['90', '100', '入射角 (°)', '反射率 (%)', 'R⊥', '平均', '臨界角', 'ブルースター角',
-        '全反射'];
-      for (const name of NAMES) {
-        assert.ok(texts.some((t) => t.text.startsWith(name)), `no "${name}" on ${where}`);
-      }
-      for (const { text, size: drawn, box } of texts) {
-        assert.ok(drawn >= body - 0.01,
-          `"${text}" at ${drawn.toFixed(2)} px, the body's text ${body} px, on ${where}`);
-        assert.ok(box.left >= plot.left - 0.5 && box.right <= plot.right + 0.5 &&
-          box.top >= plot.top - 0.5 && box.bottom <= plot.bottom + 0.5,
-          `"${text}" outside the plot on ${where}`);
-      }
-      assert.ok(plot.width >= room - 1, `the plot ${plot.width} px wide in ${room} px on ${where}`);
-      widths.push(plot.width);
-      await closeClean(tab);
+      await tab.page.setViewport(size);
+      await settle(tab.page);
+      seen.push(await layout(tab.page));
     }
-    // On the projector the plot has half as much room again as at 1280 x 720.
-    assert.ok(widths[0] >= widths[1] * 1.25,
-      `${widths[0]} px on 1920 x 1080, ${widths[1]} px on 1280 x 720`);
-  });
-
-  it('have no grid line running through the total reflection label', async () => {
-    const tab = await openedAt({ width: 1920, height: 1080 }, { curves: true });
-    // Glass from the material into the air: the label's middle is past 60 degrees.
-    await reach(tab.page, 1.5, 30, 2);
-    const { label, sixty } = await tab.page.evaluate(() => {
-      const texts = [...document.querySelectorAll('#curves-plot text')];
-      const label = texts.find((t) => t.textContent.startsWith('全反射'))
-        .getBoundingClientRect();
-      const tick = texts.find((t) => t.textContent === '60').getBoundingClientRect();
-      return {
-        label: { x: label.x, y: label.y, width: label.width, height: label.height },
-        sixty: tick.x + tick.width / 2,
-      };
-    });
-    assert.ok(sixty > label.x && sixty < label.x + label.width,
-      'the 60 degree line is not under the label');
-    // The grid's colour (#333) anywhere in the label's box along that line.
-    const seen = await shot(tab.page,
-      { x: Math.round(sixty) - 2, y: label.y + 1, width: 4, height: label.height - 2 });
-    const grid = seen.pixels.filter(([r, g, b]) => Math.abs(r - 51) < 10 && Math.abs(g - 51) < 10 &&
-      Math.abs(b - 51) < 10);
-    assert.equal(grid.length, 0, `${grid.length} pixels of the grid line in the label`);
+    const [normal, zoomed, narrow] = seen;
+    // Zoomed, the picture takes the window's height (the page scrolls on to
+    // the readout), no smaller in device pixels than beside the controls.
+    assert.ok(zoomed.picture >= normal.picture, `${zoomed.picture} against ${normal.picture}`);
+    assert.equal(zoomed.text, normal.text * 2);
+    for (const layout of seen) {
+      assert.equal(layout.sideways, false);
+      assert.equal(layout.readout, true);
+    }
+    // At 320 px the panel inside the picture is under 7 px high; the readout
+    // keeps the user's text size.
+    assert.ok(narrow.picture / 2 / 800 * 16 < 7);
+    assert.equal(narrow.text, 32);
+    // Held upright, a phone gives the picture its whole width; the page
+    // scrolls on to the rest.
+    assert.equal(narrow.picture, narrow.width);
     await closeClean(tab);
   });
 });

@@ -2,7 +2,7 @@
 // modules whose every name is defined (imported, declared or the browser's
 // own) and used. Prints each problem and exits 1 if there is any.
 //
-// Usage: node tests/web/lint.mjs
+// Usage: node tests/web/tools/lint.mjs
 //
 // Depends on: eslint and globals (tests/web/package-lock.json).
 import { ESLint } from 'eslint';

@@ -2,10 +2,10 @@
 // headless chromium shows the page in a browser window of 960 x 800 pixels,
 // for n 1.50 from the air at 40 degrees.
 //
-// Usage: node screenshot-labels.mjs PAGE PNG
+// Usage: node tests/web/tools/screenshot-labels.mjs PAGE PNG
 // (make web-screenshot writes docs/web-labels.png)
 //
-// Depends on: browser.mjs (chromium through puppeteer-core).
+// Depends on: harness/browser.mjs (chromium through puppeteer-core).
 import { launch, newTab, settle } from '../harness/browser.mjs';
 
 const [page, png] = process.argv.slice(2);

@@ -4,10 +4,10 @@
 // the picture in a window of 1280 x 800, for n 1.50 from the material into
 // the air at 30 degrees (Brewster's and the critical angle both marked).
 //
-// Usage: node screenshot.mjs PAGE PNG [CURVES_PNG]
+// Usage: node tests/web/tools/screenshot.mjs PAGE PNG [CURVES_PNG]
 // (make web-screenshot writes docs/web.png and docs/web-curves.png)
 //
-// Depends on: browser.mjs (chromium through puppeteer-core).
+// Depends on: harness/browser.mjs (chromium through puppeteer-core).
 import { launch, newTab, settle } from '../harness/browser.mjs';
 
 const [page, png, curvesPng] = process.argv.slice(2);

@@ -12,7 +12,7 @@
 //
 // Usage: node sweep.mjs PAGE OUT
 //
-// Depends on: browser.mjs (chromium through puppeteer-core).
+// Depends on: harness/browser.mjs (chromium through puppeteer-core).
 import fs from 'node:fs';
 import readline from 'node:readline';
 import { launch, messages, newTab, readFrame, sendActions, settle } from '../harness/browser.mjs';

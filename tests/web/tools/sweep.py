@@ -17,8 +17,9 @@ With --raster, RASTER (raster_frames, the page's raster built natively)
 stands in for the page, where no browser is at hand: tools/record-frames.sh
 --sweep runs the sweep so in a Debian 13 root.
 
-Depends on: sweep.mjs (node, chromium) or raster_frames, tests/window/window_test.py
-(Program), compare_test.py (frame comparison), xdotool, xwd.
+Depends on: sweep.mjs (node, chromium) or raster_frames (harness/raster_frames.cpp),
+tests/window/window_test.py (Program), picture/compare_test.py (frame comparison), xdotool,
+xwd.
 """
 import operator
 import os

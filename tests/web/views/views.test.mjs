@@ -1,48 +1,45 @@
 // views.test.mjs: the page's two views of the picture, in headless
-// chromium: the labelled angles over it and the projector view.
+// chromium: the labelled angles over it and the projector view; and the
+// saved picture.
 //
 // The labels must say the readout's numbers at every frame, lie on the
 // picture at every size and keep off the point of incidence; the saved
-// picture with them differs from the frame only where they are. The
-// projector view must lift a ray carrying 1 % of the light and the material
-// to 3 : 1 against the air on the screen, leaving the canvas's pixels as
-// they are. Each view has its switch and its part of the link.
+// picture is the canvas's pixels as a PNG named with the state, and with
+// the labels differs from the frame only where they are. The projector view
+// must lift a ray carrying 1 % of the light and the material to 3 : 1
+// against the air on the screen, leaving the canvas's pixels as they are,
+// and is the start's view on a display that asks for more contrast. Each
+// view has its switch and its part of the link; axe-core finds nothing with
+// both on.
 //
-// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test views.test.mjs
+// Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test views/views.test.mjs
 //
-// Depends on: browser.mjs and suite.mjs (chromium through puppeteer-core),
-// axe-core, node's test runner, png.mjs (for the screenshots).
+// Depends on: harness/browser.mjs and harness/suite.mjs (chromium through
+// puppeteer-core), harness/drive-page.mjs (the views shown), harness/access.mjs
+// (axe-core), harness/colour.mjs, harness/png.mjs (the saved PNG, the
+// screenshots), node's test runner.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
 import { describe, it } from 'node:test';
-import { newTab, readFrame, settle, typeKeys, waitFrames } from '../harness/browser.mjs';
+import { WIDTH, keysTo, newTab, readFrame, settle, typeKeys } from '../harness/browser.mjs';
+import { violations } from '../harness/access.mjs';
+import { contrast, luminance } from '../harness/colour.mjs';
+import { pageViews } from '../harness/drive-page.mjs';
 import { decodePng } from '../harness/png.mjs';
 import { PAGE, chromium, closeClean, opened } from '../harness/suite.mjs';
 
-const AXE = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-
 // Opens the page at a fragment (a link), with a window size.
-async function openedAt(fragment, size = { width: 1024, height: 900 }, beforeLoad = null) {
-  const tab = await newTab(chromium.browser, PAGE, { beforeLoad });
-  await tab.page.setViewport(size);
-  await tab.page.goto(tab.url + fragment, { waitUntil: 'load' });
-  await waitFrames(tab.page, 1);
-  await settle(tab.page);
-  return tab;
-}
+const openedAt = (fragment, size = undefined, beforeLoad = null) =>
+  opened({ fragment, size, beforeLoad });
 
-// Which views are on, as the switches, the page's class and the layer say.
-function views(page) {
-  return page.evaluate(() => ({
-    labels: document.getElementById('labels').checked,
-    layer: !document.getElementById('labels-layer').hasAttribute('hidden') &&
-      document.getElementById('labels-layer').getBoundingClientRect().width > 0 &&
-      document.querySelectorAll('#labels-layer text').length > 0,
-    projector: document.getElementById('projector').checked,
-    filtered: getComputedStyle(document.getElementById('canvas')).filter !== 'none',
-  }));
+// Which views are on, as the switches, the page's filter and the labels'
+// layer (shown, with its texts) say.
+async function views(page) {
+  const v = await page.evaluate(pageViews);
+  return { labels: v.labels, layer: v.shown && v.texts.length > 0, projector: v.projector,
+    filtered: v.filtered };
 }
 
 // The numbers of the English readout: angle of incidence, refraction angle
@@ -119,14 +116,6 @@ describe('the switches and the link', () => {
     });
   }
 
-  it('refuses a view part with a wrong value, naming it', async () => {
-    const tab = await openedAt('#labels=2');
-    assert.match(await tab.page.$eval('#link-message', (e) => e.textContent), /labels=2/);
-    assert.deepEqual(await views(tab.page),
-      { labels: false, layer: false, projector: false, filtered: false });
-    await closeClean(tab);
-  });
-
   it('puts the switches in the address as they are turned on and off', async () => {
     const tab = await opened();
     const hash = () => tab.page.evaluate(() => location.hash);
@@ -147,6 +136,40 @@ describe('the switches and the link', () => {
       { labels: false, layer: false, projector: false, filtered: false });
     await closeClean(tab);
   });
+
+  it('predict and the sound are off at the start and in an old link', async () => {
+    for (const fragment of ['', '#n=1.50&angle=30.0&mode=1']) {
+      const tab = await openedAt(fragment);
+      const { page } = tab;
+      for (const name of ['predict', 'sound']) {
+        assert.equal(await page.$eval(`input[type="checkbox"][name="${name}"]`, (e) => e.checked),
+                     false, name);
+      }
+      assert.equal(await page.evaluate(() => document.body.classList.contains('predicting')), false);
+      assert.equal(await page.$eval('#predict-cover', (e) => e.getClientRects().length > 0), false);
+      assert.equal(await page.$eval('#listen', (b) => b.disabled), true);
+      await closeClean(tab);
+    }
+  });
+
+  // Each switch writes its part of the link, and a link with it turns it on.
+  for (const name of ['predict', 'sound']) {
+    it(`the ${name} switch and &${name}=1`, async () => {
+      let tab = await opened();
+      await tab.page.click(`input[name="${name}"]`);
+      await tab.page.waitForFunction((name) => location.hash.endsWith('&' + name + '=1'),
+                                     { timeout: 5000 }, name);
+      await tab.page.click(`input[name="${name}"]`);
+      await tab.page.waitForFunction((name) => !location.hash.includes(name), { timeout: 5000 },
+                                     name);
+      await closeClean(tab);
+      tab = await openedAt(`#n=1.50&angle=30.0&mode=2&${name}=1`);
+      assert.equal(await tab.page.$eval(`input[name="${name}"]`, (e) => e.checked), true);
+      assert.equal(await tab.page.$eval('#angle-field', (e) => e.value), '30.0');
+      assert.equal(await tab.page.$eval('#link-message', (e) => e.textContent), '');
+      await closeClean(tab);
+    });
+  }
 
   // A display asking for more contrast, or in forced colours, starts with
   // the projector view; an ordinary one without it.
@@ -328,21 +351,33 @@ describe('the labels', () => {
   }
 });
 
-// WCAG's relative luminance of an sRGB colour of 0 to 255.
-// REF: WCAG 2.2, "relative luminance" and "contrast ratio".
-function luminance([r, g, b]) {
-  const lin = (c) => {
-    const v = c / 255;
-    return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-  };
-  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
-}
-
-// The contrast ratio of two colours.
-function contrast(a, b) {
-  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
-  return (hi + 0.05) / (lo + 0.05);
-}
+describe('the saved picture', () => {
+  it('is the canvas\'s pixels as a PNG, named with the state', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-save-'));
+    const context = await chromium.browser.createBrowserContext({
+      downloadBehavior: { policy: 'allow', downloadPath: folder },
+    });
+    try {
+      const tab = await newTab(context, PAGE);
+      await tab.open();
+      await typeKeys(tab.page, keysTo(1.50, 72.3, 1));
+      await tab.page.click('#save');
+      const name = 'refraction-n1.50-72.3deg-mode1.png';
+      const file = path.join(folder, name);
+      for (let i = 0; i < 100 && !fs.existsSync(file); i++) {
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.deepEqual(fs.readdirSync(folder), [name]);
+      const png = decodePng(fs.readFileSync(file));
+      assert.deepEqual([png.width, png.height], [WIDTH, 600]);
+      assert.ok(png.rgba.equals(await readFrame(tab.page)), 'the pixels differ from the canvas');
+      await closeClean(tab);
+    } finally {
+      await context.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
 
 describe('the projector view', () => {
   // A ray carrying 1.1 % of the light: n 1.23, 10 degrees from the air (the
@@ -402,12 +437,7 @@ describe('axe-core', () => {
     it(`finds nothing with both views on at "${fragment}"`, async () => {
       for (const size of [{ width: 1280, height: 720 }, { width: 390, height: 844 }]) {
         const tab = await openedAt(fragment, size);
-        await tab.page.evaluate(AXE);
-        const found = await tab.page.evaluate(async () => {
-          const results = await window.axe.run(document, { resultTypes: ['violations'] });
-          return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-        });
-        assert.deepEqual(found, [], `${fragment} at ${size.width} x ${size.height}`);
+        assert.deepEqual(await violations(tab.page), [], `${fragment} at ${size.width} x ${size.height}`);
         await closeClean(tab);
       }
     });
