@@ -86,7 +86,7 @@ bench: test-packages build web web-modules
 # quarter of an hour; not part of `make test`.
 .PHONY: sweep
 sweep: test-packages build web web-modules
-	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/web/sweep.py $(BUILD)/refraction \
+	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/web/tools/sweep.py $(BUILD)/refraction \
 	    $(WEB_BUILD)/refraction.html $(BUILD)/sweep
 
 # A Debian package of the program, in $(BUILD)/.
@@ -124,8 +124,8 @@ web-modules: test-packages
 # The README's pictures of the browser page, as headless chromium shows it:
 # at the start, and with the reflectance curves open.
 web-screenshot: web web-modules
-	node tests/web/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
-	node tests/web/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
+	node tests/web/tools/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
+	node tests/web/tools/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

@@ -2,7 +2,7 @@
 // a page: its animation-frame callbacks, from a script put in before the
 // page's own, and redraws asked for by keys.
 //
-// Depends on: a tab of tests/web/browser.mjs (newTab).
+// Depends on: a tab of tests/web/harness/browser.mjs (newTab).
 
 // Put in the page before its own script: the time of the first frame (the
 // canvas's data-frames turning 1), and the start and the duration of every

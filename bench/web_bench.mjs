@@ -34,10 +34,10 @@
 //
 // Usage: node bench/web_bench.mjs PAGE [LOADS] [FRAMES]
 //
-// Depends on: tests/web/browser.mjs (chromium through puppeteer-core),
+// Depends on: tests/web/harness/browser.mjs (chromium through puppeteer-core),
 // redraws.mjs.
 import fs from 'node:fs';
-import { launch, newTab, settle } from '../tests/web/browser.mjs';
+import { launch, newTab, settle } from '../tests/web/harness/browser.mjs';
 import { instrument, redraws } from './redraws.mjs';
 
 const page = process.argv[2];

@@ -14,9 +14,9 @@
 //
 // Usage: node bench/web_pages.mjs PAGE PAGE... [--rounds ROUNDS]
 //
-// Depends on: tests/web/browser.mjs (chromium through puppeteer-core),
+// Depends on: tests/web/harness/browser.mjs (chromium through puppeteer-core),
 // redraws.mjs.
-import { launch, newTab, settle } from '../tests/web/browser.mjs';
+import { launch, newTab, settle } from '../tests/web/harness/browser.mjs';
 import { instrument, redraws } from './redraws.mjs';
 
 const args = process.argv.slice(2);
