@@ -225,6 +225,52 @@ function report(events, page, from, to, keys, frames) {
   console.log(`span ${wall.toFixed(0)} ms; main thread busy in tasks ${busy.toFixed(0)} ms ` +
               `(${(busy / wall * 100).toFixed(0)} %); ${keys} keys, ${frames} frames`);
 
+  // The tasks by kind: a key's (its input event dispatched), a frame's (an
+  // animation frame and the rendering after it), a timer's, others; and all
+  // tasks' time by part: the key events, the animation-frame callbacks and
+  // the microtasks after them (the page's followers), the rendering's
+  // steps, and the rest of each kind of task (the browser's own work
+  // around them: for a key, its input handling).
+  const kinds = new Map();
+  const frameParts = new Map();
+  for (const task of tasks) {
+    const inner = spans.filter((s) => s.ts >= task.ts && s.end <= task.end);
+    const has = (name) => inner.some((s) => s.name === name);
+    let kind = 'other';
+    if (has('EventDispatch keydown') || has('EventDispatch keyup')) kind = 'key';
+    else if (has('FireAnimationFrame') || has('Paint') || has('Commit')) kind = 'frame';
+    else if (inner.some((s) => s.name.startsWith('TimerFire'))) kind = 'timer';
+    add(kinds, kind, task.end - task.ts);
+    {
+      const parts = frameParts;
+      let covered = 0;
+      for (const s of inner) {
+        if (s === task) continue;
+        const top = ['FireAnimationFrame', 'UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint',
+                     'Layerize', 'Commit', 'EventDispatch keydown', 'EventDispatch keyup',
+                     'HitTest'];
+        if (!top.includes(s.name) || s.ancestors.some((a) => top.includes(a))) continue;
+        let us = s.end - s.ts;
+        if (s.name === 'FireAnimationFrame') {
+          // The followers: the microtasks after the program's callback.
+          const micro = inner.filter((m) => m.name === 'RunMicrotasks' && m.ts >= s.ts &&
+            m.end <= s.end && !m.ancestors.includes('RunMicrotasks'));
+          const followers = micro.reduce((t, m) => t + (m.end - m.ts), 0);
+          add(parts, 'FireAnimationFrame: the microtasks after it (followers)', followers);
+          us -= followers;
+          add(parts, 'FireAnimationFrame: the callbacks', us);
+        } else {
+          add(parts, s.name, us);
+        }
+        covered += s.end - s.ts;
+      }
+      add(parts, '(the rest of the ' + kind + ' tasks: the browser\'s own)',
+          task.end - task.ts - covered);
+    }
+  }
+  print('main thread tasks by kind (a key\'s task may also run a frame):', kinds, keys, frames);
+  print('main thread, all tasks by part:', frameParts, keys, frames);
+
   // The browser's work: self time by event, key and animation-frame events
   // by their whole (inclusive) time too.
   const self = new Map();

@@ -118,8 +118,8 @@ def page_table(web):
 
     # One row: the figure, the floor's, the bound and whether it is met
     # (None: reported, with no bound).
-    def steps(n):
-        return "%.0f step%s" % (n, "" if n == 1 else "s")
+    def steps(n, word="step"):
+        return "%.0f %s%s" % (n, word, "" if n == 1 else "s")
 
     def row(name, ours, floor, wanted, met):
         rows.append("| %s | %s | %s | %s | %s |"
@@ -144,10 +144,10 @@ def page_table(web):
                 ">= %g of floor (2)" % HOLD_20X_SHARE, share >= HOLD_20X_SHARE)
         row(title + ": keys lost, of %d (most in a round)" % presses, "%d" % p["keysLost"],
             "floor (2) %d" % f2["keysLost"], "0", p["keysLost"] == 0)
-        behind = "%s; %.0f frames after it, %.0f ms" % (
-            steps(p["behindAtKeyUp"]), p["framesAfterKeyUp"], p["runOnMs"])
-        behind_floor = "floor (2) %s; %.0f frames, %.0f ms" % (
-            steps(f2["behindAtKeyUp"]), f2["framesAfterKeyUp"], f2["runOnMs"])
+        behind = "%s; %s after it, %.0f ms" % (
+            steps(p["behindAtKeyUp"]), steps(p["framesAfterKeyUp"], "frame"), p["runOnMs"])
+        behind_floor = "floor (2) %s; %s, %.0f ms" % (
+            steps(f2["behindAtKeyUp"]), steps(f2["framesAfterKeyUp"], "frame"), f2["runOnMs"])
         if rate == "6":
             row(title + ": the picture behind at key-up; what still comes after it", behind,
                 behind_floor, "", None)
