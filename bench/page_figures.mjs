@@ -21,7 +21,10 @@ import { settle } from '../tests/web/browser.mjs';
 // of incidence one → takes the program, in degrees.
 export const REPEATS_PER_SECOND = 30;
 export const ANGLE_STEP = 0.1;
+// The program's largest angle of incidence, degrees.
+const ANGLE_MAX = 89.9;
 const RIGHT = { key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 };
+const LEFT = { key: 'ArrowLeft', code: 'ArrowLeft', windowsVirtualKeyCode: 37 };
 
 // The middle value (or the mean of the two middle values).
 export function median(values) {
@@ -46,7 +49,8 @@ export function recorder() {
   window.benchFirstFrame = null;
   for (const type of ['keydown', 'keyup']) {
     window.addEventListener(type, (e) => {
-      window.benchKeys.push({ type, repeat: e.repeat, made: e.timeStamp, handled: performance.now() });
+      window.benchKeys.push({ type, repeat: e.repeat, made: e.timeStamp,
+                              handled: performance.now() });
     }, true);
   }
   new MutationObserver(() => {
@@ -158,6 +162,24 @@ export async function shownAngle(page) {
   });
 }
 
+// The angle of incidence the page shows once it has stayed the same for a
+// second (the readout or the address may follow the frames a while later),
+// or what it shows after ten seconds.
+export async function settledAngle(page) {
+  let angle = await shownAngle(page);
+  let since = performance.now();
+  const end = since + 10000;
+  while (performance.now() < end && performance.now() - since < 1000) {
+    await sleep(250);
+    const now = await shownAngle(page);
+    if (now !== angle) {
+      angle = now;
+      since = performance.now();
+    }
+  }
+  return angle;
+}
+
 // Throws unless the tab's page is the one shown (a hidden tab gets no
 // animation frames, and its timers are slowed).
 async function mustBeShown(page) {
@@ -169,34 +191,37 @@ async function mustBeShown(page) {
 // throttled as wanted), as a person does: the browser's input sends the key
 // down, then repeats of it (autoRepeat) 30 times a second, then the key up,
 // each at its time, without waiting for the page. With angle set, the angle
-// the page shows is read before and after.
-// Returns { presses, keysReached (keydowns the window heard), stepsTaken
-// (from the angle, or null), keysLost (presses less the steps taken, or
-// less the keys heard without angle), framesPerSecond (frames put on the canvas from
-// the key down to the key up, per second), framesPerPress, behindAtKeyUp
-// (presses not yet on the canvas when the key went up), framesAfterKeyUp,
-// runOnMs (from the key up to the last frame, 0 if none came after),
-// latencyMs (the median from a key's making to the first frame after its
-// handling) }.
+// the page shows is read before and after; where → has no room left for
+// all its steps below the program's largest angle, ← is held instead.
+// Returns { key (the one held), presses, keysReached (keydowns the window
+// heard), stepsTaken (from the angle, or null), keysLost (presses less the
+// steps taken, or less the keys heard without angle), framesPerSecond
+// (frames put on the canvas from the key down to the key up, per second),
+// framesPerPress, behindAtKeyUp (presses not yet on the canvas when the key
+// went up), framesAfterKeyUp, runOnMs (from the key up to the last frame, 0
+// if none came after), latencyMs (the median from a key's making to the
+// first frame after its handling) }.
 export async function holdKey(tab, session, seconds, { angle = false } = {}) {
   const page = tab.page;
   await page.bringToFront();
   await settle(page);
   await mustBeShown(page);
-  const before = angle ? await shownAngle(page) : null;
+  const before = angle ? await settledAngle(page) : null;
   await page.evaluate(() => {
     window.benchKeys = [];
     window.benchFrames = [];
   });
   const presses = Math.round(seconds * REPEATS_PER_SECOND);
+  const down = before !== null && before + (presses + 1) * ANGLE_STEP > ANGLE_MAX;
+  const key = down ? LEFT : RIGHT;
   const interval = 1000 / REPEATS_PER_SECOND;
   const sent = [];
   const start = performance.now();
   for (let i = 0; i <= presses; i++) {
     const wait = start + i * interval - performance.now();
     if (wait > 0) await sleep(wait);
-    const event = i === presses ? { type: 'keyUp', ...RIGHT }
-      : { type: 'rawKeyDown', autoRepeat: i > 0, ...RIGHT };
+    const event = i === presses ? { type: 'keyUp', ...key }
+      : { type: 'rawKeyDown', autoRepeat: i > 0, ...key };
     sent.push(session.send('Input.dispatchKeyEvent', event));
   }
   await Promise.all(sent);
@@ -212,7 +237,7 @@ export async function holdKey(tab, session, seconds, { angle = false } = {}) {
   }
   const { keys, frames } = await page.evaluate(() => ({ keys: window.benchKeys,
                                                          frames: window.benchFrames }));
-  const after = angle ? await shownAngle(page) : null;
+  const after = angle ? await settledAngle(page) : null;
   const downs = keys.filter((k) => k.type === 'keydown');
   const up = keys.find((k) => k.type === 'keyup');
   const first = downs.length ? downs[0].made : up.made;
@@ -221,13 +246,14 @@ export async function holdKey(tab, session, seconds, { angle = false } = {}) {
   const shown = downs.filter((k) => k.handled < lastBefore).length;
   const afterUp = frames.filter((t) => t > up.made);
   const steps = angle && before !== null && after !== null
-    ? Math.round((after - before) / ANGLE_STEP) : null;
+    ? Math.round((after - before) / ANGLE_STEP) * (down ? -1 : 1) : null;
   if (angle && steps === null) throw new Error('the page shows no angle of incidence');
   const latencies = downs.map((k) => {
     const frame = frames.find((t) => t > k.handled);
     return frame === undefined ? Infinity : frame - k.made;
   });
   return {
+    key: key.key,
     presses,
     keysReached: downs.length,
     stepsTaken: steps,
@@ -268,8 +294,9 @@ export async function firstFrames(launch, newTab, file, fragment, rate) {
     await session.send('Emulation.setCPUThrottlingRate', { rate });
     const times = [];
     for (const load of ['fresh', 'warm']) {
-      if (load === 'fresh') await tab.page.goto(tab.url + fragment, { waitUntil: 'load', timeout: 120000 });
-      else await tab.page.reload({ waitUntil: 'load', timeout: 120000 });
+      const wait = { waitUntil: 'load', timeout: 120000 };
+      if (load === 'fresh') await tab.page.goto(tab.url + fragment, wait);
+      else await tab.page.reload(wait);
       await tab.page.waitForFunction(() => window.benchFirstFrame !== null,
         { timeout: 120000, polling: 50 });
       times.push(await tab.page.evaluate(() => window.benchFirstFrame));

@@ -209,10 +209,16 @@ function timeline(spans, starts, from) {
       }
       return `${'  '.repeat(s.depth - 1)}${name} ${((s.end - s.ts) / 1000).toFixed(1)}`;
     });
-    console.log(`  ${((task.ts - from) / 1000).toFixed(1).padStart(7)} +${((task.end - task.ts) / 1000).toFixed(1)}: ` +
+    const at = ((task.ts - from) / 1000).toFixed(1).padStart(7);
+    console.log(`  ${at} +${((task.end - task.ts) / 1000).toFixed(1)}: ` +
                 parts.slice(0, 14).join('; '));
   }
 }
+
+// The events whose whole time the report gives.
+const WHOLE = new RegExp('^(EventDispatch|FireAnimationFrame|TimerFire|RunMicrotasks|' +
+  'UpdateLayoutTree|Layout|PrePaint|Paint|Layerize|Commit|ParseHTML|EvaluateScript|' +
+  'v8\\.compile|HitTest|ThreadControllerImpl::RunTask)');
 
 // The report over [from, to] (microseconds) of the trace.
 function report(events, page, from, to, keys, frames) {
@@ -282,7 +288,7 @@ function report(events, page, from, to, keys, frames) {
       name += ' ' + fileOf(starts, (data.lineNumber || 0) + 1) + ' ' + (data.functionName || '');
     }
     add(self, name, s.self);
-    if (/^(EventDispatch|FireAnimationFrame|TimerFire|RunMicrotasks|UpdateLayoutTree|Layout|PrePaint|Paint|Layerize|Commit|ParseHTML|EvaluateScript|v8\.compile|HitTest|IntersectionObserverController::computeIntersections|ResourceReceivedData|ProxyMain::BeginMainFrame::commit|ThreadControllerImpl::RunTask)/.test(name)) {
+    if (WHOLE.test(name)) {
       add(whole, name, s.end - s.ts);
     }
   }

@@ -155,7 +155,8 @@ try {
     }
     // The same at 20 times slower with the labels and the sound on, against
     // floor (2) in turn.
-    const viewsTab = await openTab(chromium.browser, page, { fragment: START + '&labels=1&sound=1' });
+    const viewsTab = await openTab(chromium.browser, page,
+                                   { fragment: START + '&labels=1&sound=1' });
     viewsTab.isPage = true;
     viewsTab.views = ['labels', 'sound'];
     const floor2b = await openTab(chromium.browser, bare, { shown: true });
@@ -171,7 +172,8 @@ try {
       fragment: '#labels=1&view=projector&predict=1&sound=1', scripts: [restCounter],
     });
     const curves = await restTab.page.$('#curves-button');
-    const curvesOpen = curves !== null && !(await restTab.page.$eval('#curves-button', (b) => b.disabled));
+    const curvesOpen = curves !== null &&
+      !(await restTab.page.$eval('#curves-button', (b) => b.disabled));
     if (curvesOpen) await curves.click();
     await throttle(restTab, 6);
     out.rest = { ...(await atRest(restTab, 3000, REST_SECONDS * 1000)), curves: curvesOpen };

@@ -41,14 +41,6 @@ try {
     const results = tabs.map(() => []);
     for (let round = 0; round < rounds; round++) {
       for (let i = 0; i < tabs.length; i++) {
-        // NOTE: back to the start before the angle runs out of room.
-        if (tabs[i].isPage && round > 0 && round % 5 === 0) {
-          await tabs[i].session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-          await tabs[i].page.goto(tabs[i].url + '#angle=20.0', { waitUntil: 'load' });
-          await tabs[i].page.reload({ waitUntil: 'load' });
-          await waitFrames(tabs[i].page, 1);
-          await tabs[i].session.send('Emulation.setCPUThrottlingRate', { rate });
-        }
         results[i].push(await holdKey(tabs[i], tabs[i].session, 3, { angle: tabs[i].isPage }));
       }
     }
