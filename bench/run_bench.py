@@ -315,8 +315,13 @@ def main():
     (`Input.dispatchKeyEvent`, the repeats with `autoRepeat`) at the key
     repeat rate of 30 a second, each at its time without waiting for the
     page; 5 rounds in the page and the floors in turn, medians (of the keys
-    lost, the most). Frames shown are the canvas's `data-frames` changes
-    from the key down to the key up. A key is lost when the program's angle
+    lost, the most); and at 20 times slower with the labels and the sound
+    on (the address's `&labels=1&sound=1`, or a click on a switch it left
+    off), against floor (2) in turn. (Where → has no room left for its 90
+    steps below 89.9 degrees, ← is held.) Frames shown are the canvas's
+    `data-frames` changes from the key down to the key up; at 6 times
+    slower, 29.5 a second is a frame for every repeat, less one for the
+    timing of the keys. A key is lost when the program's angle
     of incidence (the readout's, or the address's) has not moved by 0.1
     degrees for it. At the key-up (the time the browser's input made the
     event), the picture is behind by the presses not yet on the canvas;
