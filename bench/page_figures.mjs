@@ -90,15 +90,21 @@ export function pageSize(file) {
   return { bytes: bytes.length, gzipBytes: zlib.gzipSync(bytes, { level: 9 }).length };
 }
 
-// The bytes of the program inside a page: the longest run of base64 in it
-// (the page carries its WebAssembly so), decoded.
+// The program inside a page: the longest run of base64 in it (the page
+// carries its WebAssembly so), decoded: { carried (its bytes), unpacked
+// (the same, or their size gunzipped where they are gzip's) }.
+// NOTE: floor (3) carries as many bytes as the page carries its program in,
+// which is the least the page must load and decode; unpacking them is the
+// page's own work.
 export function programBytes(file) {
   const text = fs.readFileSync(file, 'latin1');
   let longest = '';
   for (const m of text.matchAll(/[A-Za-z0-9+/]{4096,}={0,2}/g)) {
     if (m[0].length > longest.length) longest = m[0];
   }
-  return Buffer.from(longest, 'base64').length;
+  const bytes = Buffer.from(longest, 'base64');
+  const gzipped = bytes[0] === 0x1f && bytes[1] === 0x8b;
+  return { carried: bytes.length, unpacked: gzipped ? zlib.gunzipSync(bytes).length : bytes.length };
 }
 
 // An unsigned LEB128 number, as WebAssembly writes its sizes.

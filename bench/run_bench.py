@@ -157,12 +157,16 @@ def page_table(web):
                 p["behindAtKeyUp"] <= HOLD_20X_BEHIND)
         row(title + ": from a key to its frame (median)", "%.0f ms" % p["latencyMs"],
             "floor (2) %.0f ms" % f2["latencyMs"], "", None)
+    module = "its module of %d bytes, as many as the page carries its program in" \
+        % web["program_bytes"]
+    if web["program_unpacked_bytes"] != web["program_bytes"]:
+        module += " (gzipped; %d unpacked)" % web["program_unpacked_bytes"]
     for load, name in (("fresh", "a fresh browser"), ("warm", "the second load")):
         ours, floor = web["first_page_%s_ms" % load], web["first_floor_%s_ms" % load]
         row("First frame, navigation start to the first frame on the canvas, %s, "
             "the CPU 6 times slower" % name, "%.0f ms (%.2f times)" % (ours, ours / floor),
-            "floor (3) %.0f ms" % floor, "<= %g times" % FIRST_FRAME_TIMES,
-            ours <= FIRST_FRAME_TIMES * floor)
+            "floor (3) %.0f ms%s" % (floor, ", " + module if load == "fresh" else ""),
+            "<= %g times" % FIRST_FRAME_TIMES, ours <= FIRST_FRAME_TIMES * floor)
     rest = web["rest"]
     views = "labels, projector, predict, sound" + (", curves" if rest["curves"] else "")
     row("At rest, every view on (%s), the CPU 6 times slower: animation-frame callbacks, "
@@ -307,10 +311,10 @@ def main():
   prepared 800 x 600 frame on a canvas per key; (2) the same that also
   writes a number field, a slider and two lines of text per key, as the
   page shows a key's values beside its picture; (3) the same as (2) that
-  also fetches, compiles and instantiates a WebAssembly module of the
-  program's size (a memory and a data segment as large as the page's
-  program), put in the page as the page puts its own (base64 in a `data:`
-  address), before its first frame.
+  also fetches, compiles and instantiates a WebAssembly module (a memory
+  and a data segment) of as many bytes as the page carries its program in
+  (the longest run of base64 in the page, decoded), put in the page as the
+  page puts its own (base64 in a `data:` address), before its first frame.
   - *Held key*: → held for 3 s, sent by the browser's input
     (`Input.dispatchKeyEvent`, the repeats with `autoRepeat`) at the key
     repeat rate of 30 a second, each at its time without waiting for the

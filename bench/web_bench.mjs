@@ -117,8 +117,9 @@ async function holdsInTurn(tabs, rate, rounds) {
 
 const size = pageSize(page);
 const program = programBytes(page);
-const floor3 = floorWithModule(program);
-const out = { bytes: size.bytes, gzip_bytes: size.gzipBytes, program_bytes: program };
+const floor3 = floorWithModule(program.carried);
+const out = { bytes: size.bytes, gzip_bytes: size.gzipBytes, program_bytes: program.carried,
+              program_unpacked_bytes: program.unpacked };
 try {
   // The first frame, each in a fresh browser of its own, in turn.
   const firsts = { page: [], floor: [] };
