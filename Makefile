@@ -71,12 +71,15 @@ fuzz: test-packages
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j 3
 
 # Benchmarks against floors and peers, recorded in docs/performance.md.
+# NOTE: Xvfb runs with -noreset: by default it resets itself whenever its
+# last client leaves, and drops the connection of a program started while it
+# does, which the start-up figures' programs (one after another) would meet.
 bench: test-packages build web web-modules
 	@tools/need-packages.sh libbenchmark-dev libssl-dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DREFRACTION_BENCH=ON \
 	      -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/run_bench.py $(BENCH_BUILD) \
+	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" python3 bench/run_bench.py $(BENCH_BUILD) \
 	    $(BENCH_BUILD)/firstframe.so $(BENCH_BUILD)/refraction docs/performance.md \
 	    --page $(WEB_BUILD)/refraction.html
 

@@ -1,6 +1,8 @@
-// redraws.mjs: what the page benches (web_bench.mjs, web_pages.mjs) time in
-// a page: its animation-frame callbacks, from a script put in before the
-// page's own, and redraws asked for by keys.
+// redraws.mjs: what web_bench.mjs times of the page's frame: its
+// animation-frame callbacks, from a script put in before the page's own, and
+// redraws asked for by keys dispatched in the page (the frame's own time,
+// for the comparison with the native frame; the figures of keys as a person
+// sends them are page_figures.mjs's).
 //
 // Depends on: a tab of tests/web/harness/browser.mjs (newTab).
 
