@@ -3,7 +3,7 @@
 //
 // The program is the C++ program compiled to WebAssembly (its factory,
 // Refraction, is the script the page carries before its own, its code the
-// compressed module make_page.py puts in "program-code"). It changes its
+// compressed module make_page.py puts in the data block #program-code). It changes its
 // settings only by its own keys (web_key, web/glut.cpp); the page reads them
 // and their optics through the bridge (page/bridge.cpp, page/page.h).
 //
@@ -14,7 +14,6 @@
 //
 // State owned here: the running program, whether it has ended, the state
 // read since the last key, the state last shown, and the listeners.
-import { code } from "program-code";
 
 // The program once its runtime is up; null before, and when it cannot run.
 let program = null;
@@ -190,7 +189,7 @@ export function limits() {
 // turn (promises, no tasks): the module is then compiled, off the page's
 // thread, while the browser lays the page out for the first time.
 async function programBytes() {
-    const text = atob(code);
+    const text = atob(document.getElementById("program-code").textContent.trim());
     const packed = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) {
         packed[i] = text.charCodeAt(i);

@@ -148,7 +148,7 @@ export function messageOf(page, selector) {
 let programCode = null;
 export function programBase64() {
   if (programCode === null) {
-    const found = /code = "(H4sI[A-Za-z0-9+/=]+)"/.exec(fs.readFileSync(PAGE, 'utf8'));
+    const found = /id="program-code">\s*(H4sI[A-Za-z0-9+/=]+)/.exec(fs.readFileSync(PAGE, 'utf8'));
     assert.ok(found, 'the page carries no program code');
     programCode = zlib.gunzipSync(Buffer.from(found[1], 'base64')).toString('base64');
   }

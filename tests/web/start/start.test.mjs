@@ -119,8 +119,9 @@ describe('start', () => {
   // or the browser changed by beforeLoad; error, the page error it leaves
   // (none but a damaged script's own).
   const html = fs.readFileSync(PAGE, 'utf8');
-  // The module, inlined: gzip in base64, which starts with "H4sI".
-  const wasm = 'code = "H4sI';
+  // The module, inlined in its data block: gzip in base64, which starts
+  // with "H4sI".
+  const wasm = 'id="program-code">\nH4sI';
   const FAILED_STARTS = [
     {
       name: 'a policy that forbids WebAssembly',
