@@ -200,6 +200,45 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     });
   }
 
+  // A student types as the page's language writes: its decimal sign, or
+  // the point, key by key; or, as an input method gives them, the
+  // language's own digits. [fragment, field, typed, how, the setting, the
+  // field's text after]. The field shows the value as the readout does.
+  const TYPED = [
+    ['#lang=de', '#angle-field', '4,5', 'keys', [1.33, 4.5, 1], '4,5'],
+    ['#lang=fr', '#n-field', '1,5', 'keys', [1.5, 45.0, 1], '1,50'],
+    ['#lang=es', '#angle-field', '4,5', 'keys', [1.33, 4.5, 1], '4,5'],
+    ['#lang=pt-BR', '#n-field', '1,5', 'keys', [1.5, 45.0, 1], '1,50'],
+    ['#lang=id', '#angle-field', '12,5', 'keys', [1.33, 12.5, 1], '12,5'],
+    ['#lang=de', '#angle-field', '4.5', 'keys', [1.33, 4.5, 1], '4,5'],
+    ['#lang=ar', '#n-field', '\u0661\u066b\u0665', 'whole', [1.5, 45.0, 1], '1.50'],
+    ['#lang=hi', '#n-field', '\u0967.\u096b', 'whole', [1.5, 45.0, 1], '1.50'],
+  ];
+  for (const [fragment, field, text, how, setting, shown] of TYPED) {
+    it(`${field} takes "${text}" typed in ${fragment}`, async () => {
+      const want = await keyed(setting);
+      const tab = await suite.engine.open(PAGE, fragment);
+      if (how === 'keys') await tab.typeIn(field, text);
+      else await tab.fill(field, text);
+      assert.equal(await tab.frameHash(), want.hash, 'the frame differs from the program\'s');
+      assert.equal(await tab.value(field), shown);
+      assert.equal(await tab.attribute(field, 'aria-invalid'), null);
+      await closeClean(tab);
+    });
+  }
+
+  // A prediction typed with the language's decimal sign is the number meant:
+  // glass refracts 30 degrees from the air to 19.5 (printed), 1.0 more
+  // than 18.5, in the language's own form.
+  it('a prediction typed "18,5" in Spanish is 18.5 degrees', async () => {
+    const tab = await suite.engine.open(PAGE, '#lang=es&n=1.50&angle=30.0&mode=1&predict=1');
+    await tab.typeIn('#prediction', '18,5');
+    await tab.clickOn('#reveal');
+    const said = await tab.textWith('#predict-result', ['19,5']);
+    assert.match(said, /\+1,0°/);
+    await closeClean(tab);
+  });
+
   for (const [name, mode, from, to] of DRAGS) {
     it(`a drag ${name} draws the program's frame of its keys`, async () => {
       // The angle the place asks for, with the program's point of incidence

@@ -110,6 +110,17 @@ export function pageSlide({ selector, value }) {
   slider.dispatchEvent(new Event('input', { bubbles: true }));
 }
 
+// Fills a field with a text as a keyboard or an input method that gives
+// the whole text at once would, then takes it as Enter does (its change
+// event).
+export function pageFill({ selector, text }) {
+  const field = document.querySelector(selector);
+  field.focus();
+  field.value = text;
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+  field.dispatchEvent(new Event('change', { bubbles: true }));
+}
+
 // Chooses an option of a menu as a hand would: its value, then its change
 // event.
 export function pageChoose({ selector, value }) {

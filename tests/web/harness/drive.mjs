@@ -27,7 +27,7 @@
 import {
   pageAttribute, pageChoose, pageCurves, pageEmptyField, pageFrames, pageFramesAbove, pageFresh,
   pageHash, pageInputs, pageInputsAbove, pageKeysAtOnce, pageLanguage, pageMisbehave, pagePoint,
-  pageReadOther, pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue, pageViews,
+  pageFill, pageReadOther, pageSettle, pageShown, pageSlide, pageStarted, pageTextOnce, pageValue, pageViews,
 } from './drive-page.mjs';
 import { pageFocus } from './drive-page.mjs';
 
@@ -82,6 +82,11 @@ export async function driven(raw) {
       await raw.evaluate(pageEmptyField, selector);
       for (const key of text) await answered(() => raw.press(key));
       await answered(() => raw.press('Enter'));
+    },
+    // Fills a field (a selector) with a text in one go and takes it, and
+    // waits for the frame it brings.
+    async fill(selector, text) {
+      await drawn(() => raw.evaluate(pageFill, { selector, text }));
     },
     // Moves a slider (a selector) to a value, and waits for its frame.
     async slide(selector, value) {
