@@ -71,12 +71,15 @@ fuzz: test-packages
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j 3
 
 # Benchmarks against floors and peers, recorded in docs/performance.md.
+# NOTE: Xvfb runs with -noreset: by default it resets itself whenever its
+# last client leaves, and drops the connection of a program started while it
+# does, which the start-up figures' programs (one after another) would meet.
 bench: test-packages build web web-modules
 	@tools/need-packages.sh libbenchmark-dev libssl-dev
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DREFRACTION_BENCH=ON \
 	      -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/run_bench.py $(BENCH_BUILD) \
+	xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" python3 bench/run_bench.py $(BENCH_BUILD) \
 	    $(BENCH_BUILD)/firstframe.so $(BENCH_BUILD)/refraction docs/performance.md \
 	    --page $(WEB_BUILD)/refraction.html
 
@@ -86,7 +89,7 @@ bench: test-packages build web web-modules
 # quarter of an hour; not part of `make test`.
 .PHONY: sweep
 sweep: test-packages build web web-modules
-	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/web/sweep.py $(BUILD)/refraction \
+	xvfb-run -a -s "-screen 0 1280x1024x24" python3 tests/web/tools/sweep.py $(BUILD)/refraction \
 	    $(WEB_BUILD)/refraction.html $(BUILD)/sweep
 
 # A Debian package of the program, in $(BUILD)/.
@@ -124,8 +127,8 @@ web-modules: test-packages
 # The README's pictures of the browser page, as headless chromium shows it:
 # at the start, and with the reflectance curves open.
 web-screenshot: web web-modules
-	node tests/web/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
-	node tests/web/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
+	node tests/web/tools/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
+	node tests/web/tools/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

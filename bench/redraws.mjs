@@ -1,8 +1,10 @@
-// redraws.mjs: what the page benches (web_bench.mjs, web_pages.mjs) time in
-// a page: its animation-frame callbacks, from a script put in before the
-// page's own, and redraws asked for by keys.
+// redraws.mjs: what web_bench.mjs times of the page's frame: its
+// animation-frame callbacks, from a script put in before the page's own, and
+// redraws asked for by keys dispatched in the page (the frame's own time,
+// for the comparison with the native frame; the figures of keys as a person
+// sends them are page_figures.mjs's).
 //
-// Depends on: a tab of tests/web/browser.mjs (newTab).
+// Depends on: a tab of tests/web/harness/browser.mjs (newTab).
 
 // Put in the page before its own script: the time of the first frame (the
 // canvas's data-frames turning 1), and the start and the duration of every

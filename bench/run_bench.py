@@ -3,10 +3,12 @@
 things measured in the same run on the same machine, and writes it with a
 description of the machine to docs/performance.md.
 
-Run under a virtual X server: xvfb-run -a -s "-screen 0 1280x1024x24" \\
+Run under a virtual X server that does not reset itself when its last
+client leaves: xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \\
     python3 bench/run_bench.py BENCH_BUILD_DIR FIRSTFRAME_SO PROGRAM [OUT.md] [--page PAGE]
-With --page, the browser page is measured too, in headless chromium
-(bench/web_bench.mjs; tests/web needs its node modules, `npm ci` there).
+With --page, the browser page is measured too, in headless chromium, against
+floor pages in the same run (bench/web_bench.mjs; tests/web needs its node
+modules, `npm ci` there).
 """
 import datetime
 import json
@@ -19,8 +21,8 @@ import time
 
 RUNS = 25  # start-ups of each program
 FRAME_PAIRS = 4000  # frames of each, in turn
-PAGE_LOADS = 15  # loads of the browser page
-PAGE_FRAMES = 300  # redraws of the browser page
+STARTUP_TRIES = 5  # starts of a program that cannot open the display
+STARTUP_PAUSE = 1.0  # seconds between them
 
 
 def gbench(cmd):
@@ -46,17 +48,34 @@ def instructions(binary, frames):
 
 
 def startup(program, preload):
-    """Seconds from exec to the end of the first frame, and peak resident KiB."""
+    """Seconds from exec to the end of the first frame, and peak resident KiB.
+
+    NOTE: a start that cannot open the display is tried again, after a
+    pause, up to STARTUP_TRIES times. Xvfb resets itself when its last client
+    leaves (unless run with -noreset, as the Makefile runs it), and closes
+    every connection while it does, the one of a program started in that
+    while among them: freeglut then says "failed to open display" and the
+    program ends with status 1. On a loaded machine the reset (it runs
+    xkbcomp again) takes long enough for the next start-up to fall into it.
+    """
     env = dict(os.environ, LD_PRELOAD=preload)
-    t0 = time.perf_counter()
-    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - t0
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        sys.exit("%s ended with status %d" % (program, proc.returncode))
-    return elapsed, usage.ru_maxrss
+    for attempt in range(STARTUP_TRIES):
+        t0 = time.perf_counter()
+        proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+        # NOTE: stderr is read only after the process has ended; the
+        # programs write a line or two to it at most.
+        _, status, usage = os.wait4(proc.pid, 0)
+        elapsed = time.perf_counter() - t0
+        err = proc.stderr.read().decode(errors="replace")
+        proc.stderr.close()
+        code = os.waitstatus_to_exitcode(status)
+        if code == 0:
+            return elapsed, usage.ru_maxrss
+        if "failed to open display" not in err or attempt == STARTUP_TRIES - 1:
+            sys.exit("%s ended with status %d: %s" % (program, code, err.strip()))
+        sys.stderr.write("run_bench.py: %s could not open the display; trying again\n" % program)
+        time.sleep(STARTUP_PAUSE)
 
 
 def machine(renderer):
@@ -72,13 +91,93 @@ def machine(renderer):
 
 
 def web_figures(page):
-    """The browser page's size, first frame, frame time and key to frame, the
-    first frame and key to frame also with the CPU 6 times slower
-    (web_bench.mjs)."""
+    """The browser page's figures against its floor pages (web_bench.mjs)."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_bench.mjs")
-    out = subprocess.run(["node", script, page, str(PAGE_LOADS), str(PAGE_FRAMES)],
-                         check=True, capture_output=True, text=True).stdout
+    out = subprocess.run(["node", script, page], check=True, capture_output=True,
+                         text=True).stdout
     return json.loads(out.splitlines()[-1])
+
+
+# The frames a held key should get at 6 times slower: one for every repeat
+# (30 a second), less one in a hold of 3 s for the timing of the keys.
+HOLD_6X_FPS = 29.5
+# At 20 times slower: this share of floor (2)'s frames, and at most this
+# many steps behind the keys when the key goes up.
+HOLD_20X_SHARE = 0.8
+HOLD_20X_BEHIND = 2
+# The first frame: at most this many times floor (3)'s.
+FIRST_FRAME_TIMES = 1.5
+# The page's size, KiB.
+PAGE_KIB = 600
+
+
+def page_table(web):
+    """The page's rows: each figure, the floor's in the same run, the wanted
+    bound and whether it is met."""
+    rows = []
+
+    # One row: the figure, the floor's, the bound and whether it is met
+    # (None: reported, with no bound).
+    def steps(n, word="step"):
+        return "%.0f %s%s" % (n, word, "" if n == 1 else "s")
+
+    def row(name, ours, floor, wanted, met):
+        rows.append("| %s | %s | %s | %s | %s |"
+                    % (name, ours, floor, wanted, "" if met is None else "yes" if met else "no"))
+
+    presses = web["hold_6"]["page"]["presses"]
+    for rate, views, hold in (("6", "", web["hold_6"]), ("20", "", web["hold_20"]),
+                              ("20", ", labels and sound on", web["hold_20_views"])):
+        p, f2 = hold["page"], hold["floor2"]
+        f1 = hold.get("floor1")
+        floors = "floor (1) %.1f, floor (2) %.1f" % (f1["framesPerSecond"], f2["framesPerSecond"]) \
+            if f1 else "floor (2) %.1f" % f2["framesPerSecond"]
+        title = "Held key, the CPU %s times slower%s" % (rate, views)
+        if rate == "6":
+            row(title + ": frames shown per second", "%.1f" % p["framesPerSecond"], floors,
+                ">= %g (a frame for every repeat)" % HOLD_6X_FPS,
+                p["framesPerSecond"] >= HOLD_6X_FPS)
+        else:
+            share = p["framesPerSecond"] / f2["framesPerSecond"]
+            row(title + ": frames shown per second", "%.1f (%.2f of floor (2))"
+                % (p["framesPerSecond"], share), floors,
+                ">= %g of floor (2)" % HOLD_20X_SHARE, share >= HOLD_20X_SHARE)
+        row(title + ": keys lost, of %d (most in a round)" % presses, "%d" % p["keysLost"],
+            "floor (2) %d" % f2["keysLost"], "0", p["keysLost"] == 0)
+        behind = "%s; %s after it, %.0f ms" % (
+            steps(p["behindAtKeyUp"]), steps(p["framesAfterKeyUp"], "frame"), p["runOnMs"])
+        behind_floor = "floor (2) %s; %s, %.0f ms" % (
+            steps(f2["behindAtKeyUp"]), steps(f2["framesAfterKeyUp"], "frame"), f2["runOnMs"])
+        if rate == "6":
+            row(title + ": the picture behind at key-up; what still comes after it", behind,
+                behind_floor, "", None)
+        else:
+            row(title + ": the picture behind at key-up; what still comes after it", behind,
+                behind_floor, "<= %d steps" % HOLD_20X_BEHIND,
+                p["behindAtKeyUp"] <= HOLD_20X_BEHIND)
+        row(title + ": from a key to its frame (median)", "%.0f ms" % p["latencyMs"],
+            "floor (2) %.0f ms" % f2["latencyMs"], "", None)
+    module = "its module of %d bytes, as many as the page carries its program in" \
+        % web["program_bytes"]
+    if web["program_unpacked_bytes"] != web["program_bytes"]:
+        module += " (gzipped; %d unpacked)" % web["program_unpacked_bytes"]
+    for load, name in (("fresh", "a fresh browser"), ("warm", "the second load")):
+        ours, floor = web["first_page_%s_ms" % load], web["first_floor_%s_ms" % load]
+        row("First frame, navigation start to the first frame on the canvas, %s, "
+            "the CPU 6 times slower" % name, "%.0f ms (%.2f times)" % (ours, ours / floor),
+            "floor (3) %.0f ms%s" % (floor, ", " + module if load == "fresh" else ""),
+            "<= %g times" % FIRST_FRAME_TIMES, ours <= FIRST_FRAME_TIMES * floor)
+    rest = web["rest"]
+    views = "labels, projector, predict, sound" + (", curves" if rest["curves"] else "")
+    row("At rest, every view on (%s), the CPU 6 times slower: animation-frame callbacks, "
+        "frames drawn, timers fired in %g s" % (views, rest["seconds"]),
+        "%d, %d, %d" % (rest["callbacks"], rest["frames"], rest["timers"]), "", "0, 0, 0",
+        rest["callbacks"] == 0 and rest["frames"] == 0 and rest["timers"] == 0)
+    kib = web["bytes"] / 1024
+    row("Size of the one file (gzipped: %.1f KiB)" % (web["gzip_bytes"] / 1024), "%.1f KiB" % kib,
+        "", "<= %d KiB" % PAGE_KIB, kib <= PAGE_KIB)
+    return (["| Figure | Page | Floors, the same run | Wanted | Met |", "|---|---|---|---|---|"]
+            + rows)
 
 
 def main():
@@ -154,34 +253,8 @@ def main():
                  "about %.0f us when drawn into a do-nothing GL, or %.1f %% of the floor's frame."
                  % (per_frame, own_us, own_us / floor_us * 100))
     if web:
-        kib = web["bytes"] / 1024
-
-        # One row of the page's table: the figure against its limit.
-        def page_row(name, value, unit, limit, strict=False):
-            met = value < limit if strict else value <= limit
-            return "| %s | %.1f %s | %s %g %s | %s |" % (name, value, unit, "<" if strict else "<=",
-                                                        limit, unit, "yes" if met else "no")
-        lines += ["", "The browser page (`make web`), in headless chromium:", "",
-                  "| Figure | Page | Target | Met |", "|---|---|---|---|",
-                  page_row("Size of the one file (at most 1024 KiB)", kib, "KiB", 800, True),
-                  page_row("Navigation start to the first frame on the canvas, browser running",
-                           web["first_frame_ms"], "ms", 250),
-                  page_row("The same, the CPU 6 times slower", web["first_frame_6x_ms"], "ms", 700),
-                  "| Key to frame: the key's handling and the frame's drawing | %.1f ms | | |"
-                  % web["key_to_frame_ms"],
-                  page_row("The same, the CPU 6 times slower", web["key_to_frame_6x_ms"], "ms", 20),
-                  "| The same against the bare page (a tab each, in turn): at most twice its "
-                  "%.2f ms | %.2f ms, %.2f times | <= 2 times | %s |"
-                  % (web["bare_in_turn_6x_ms"], web["page_in_turn_6x_ms"],
-                     web["page_in_turn_6x_ms"] / web["bare_in_turn_6x_ms"],
-                     "yes" if web["page_in_turn_6x_ms"] <= 2 * web["bare_in_turn_6x_ms"] else "no"),
-                  "| The same against the bare page that also shows the key's new values "
-                  "(a number field, a slider, two lines of text), for comparison: its %.2f ms "
-                  "| %.2f times | | |"
-                  % (web["bare_shown_in_turn_6x_ms"],
-                     web["page_in_turn_6x_ms"] / web["bare_shown_in_turn_6x_ms"]),
-                  page_row("The same, with the labels and the sound on",
-                           web["key_to_frame_views_6x_ms"], "ms", 20)]
+        lines += ["", "The browser page (`make web`), in headless chromium, against floor pages "
+                  "measured in the same run (see below):", ""] + page_table(web)
     table = "\n".join(lines)
     print(table)
 
@@ -224,23 +297,52 @@ def main():
   `exec` to the process's end, the memory is its peak resident set.
 - **Instructions**: `frame_instructions` draws the frame into a do-nothing GL
   stand-in; callgrind's count for 101 frames less that for one, over 100.
-- **Browser page** (`bench/web_bench.mjs`, one headless chromium kept running):
-  the first frame is the median over %d reloads of the time from the start of
-  the navigation to the end of the animation frame that puts the first frame
-  on the canvas. A frame in the page is the animation-frame callback that runs
-  the program's display in WebAssembly (the software raster, then the frame
-  put on the canvas with `putImageData`), timed inside the page for
-  %d redraws asked for by `+` and `-` in turn (median; the page's clock counts
-  in steps of 0.1 ms). It is compared with the native program's frame above.
-  Key to frame is the page's own work for the same redraws: the key's
-  handling (the program's key, and the page's listeners) and then the
-  frame's work, from the start of that frame's callback to the end of the
-  page's work in that animation frame (its other callbacks and the
-  microtasks after each, where the readout, the controls and the labels
-  follow the frame), without the wait for the display's next refresh
-  between them, which the screen sets. The first frame and key
-  to frame are measured again with chromium slowing the page's CPU 6 times
-  (`Emulation.setCPUThrottlingRate`), as on an old laptop.
+- **Frame in the browser page** (`bench/web_bench.mjs`): the animation-frame
+  callback that runs the program's display in WebAssembly (the software
+  raster, then the frame's changes put on the canvas with `putImageData`),
+  timed inside the page for 300 redraws asked for by `+` and `-` in turn
+  (median; the page's clock counts in steps of 0.1 ms), against the native
+  program's frame above.
+- **Browser page** (`bench/web_bench.mjs`, `bench/page_figures.mjs`), in
+  headless chromium, with chromium slowing the page's CPU
+  (`Emulation.setCPUThrottlingRate`) 6 times, as on a school Chromebook, and
+  20 times, as on an old one. Every figure is measured against floor pages
+  in the same run (`bench/bare_page.html`): (1) a page that puts one
+  prepared 800 x 600 frame on a canvas per key; (2) the same that also
+  writes a number field, a slider and two lines of text per key, as the
+  page shows a key's values beside its picture; (3) the same as (2) that
+  also fetches, compiles and instantiates a WebAssembly module (a memory
+  and a data segment) of as many bytes as the page carries its program in
+  (the longest run of base64 in the page, decoded), put in the page as the
+  page puts its own (base64 in a `data:` address), before its first frame.
+  - *Held key*: → held for 3 s, sent by the browser's input
+    (`Input.dispatchKeyEvent`, the repeats with `autoRepeat`) at the key
+    repeat rate of 30 a second, each at its time without waiting for the
+    page; 5 rounds in the page and the floors in turn, medians (of the keys
+    lost, the most); and at 20 times slower with the labels and the sound
+    on (the address's `&labels=1&sound=1`, or a click on a switch it left
+    off), against floor (2) in turn. (Where → has no room left for its 90
+    steps below 89.9 degrees, ← is held.) Frames shown are the canvas's
+    `data-frames` changes from the key down to the key up; at 6 times
+    slower, 29.5 a second is a frame for every repeat, less one for the
+    timing of the keys. A key is lost when the program's angle
+    of incidence (the readout's, or the address's) has not moved by 0.1
+    degrees for it. At the key-up (the time the browser's input made the
+    event), the picture is behind by the presses not yet on the canvas;
+    the frames that still come after it and the time to the last are what
+    a person sees running on. From a key to its frame runs from the time
+    the key was made to the end of the first frame after it was handled.
+  - *First frame*: the start of the navigation to the first frame on the
+    canvas (its `data-frames` turning 1), in a fresh browser (a profile of
+    its own) and at a second load in it; 5 fresh browsers for the page and
+    for floor (3) in turn, medians.
+  - *At rest*: the page opened at `#labels=1&view=projector&predict=1&sound=1`,
+    the curves opened where their button is enabled, then left to settle (its
+    frames stopped, and 3 s more); in the next 2 s, the animation-frame
+    callbacks and the timer callbacks (`setTimeout`, `setInterval`) that run,
+    counted by wrappers put in before the page's own script, and the frames
+    put on the canvas.
+  - *Size*: the one file's bytes, and gzipped at the best compression.
 
 The machines here are shared, and Mesa's software renderer draws with several
 threads: timed as whole Google Benchmark repetitions, the frame ratio moved
@@ -250,7 +352,7 @@ is a smaller share of the frame than that difference; the rest presumably
 comes from its code and tables sharing the caches with Mesa's drawing.
 Run `make bench` again on the machine that matters before drawing conclusions
 from small differences.
-""") % (PAGE_LOADS, PAGE_FRAMES))
+"""))
             f.write(kept)
 
 

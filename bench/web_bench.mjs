@@ -1,125 +1,189 @@
-// web_bench.mjs: the browser page's figures for run_bench.py, measured in
-// one headless chromium that is already running.
+// web_bench.mjs: the browser page's figures for run_bench.py, as a person
+// notices them, each against floor pages measured in the same run, in
+// headless chromium with the CPU slowed as a school Chromebook is (6 times,
+// the DevTools protocol's Emulation.setCPUThrottlingRate) and as an old one
+// (20 times). The floors (bench/bare_page.html): (1) a page that puts one
+// prepared 800 x 600 frame on a canvas per key; (2) the same that also
+// writes a number field, a slider and two lines of text per key; (3) the
+// same as (2) that also compiles and instantiates a WebAssembly module of
+// the page's program's size before its first frame (page_figures.mjs,
+// floorWithModule).
 //
-// - first frame: milliseconds from the start of the navigation to the end of
-//   the animation frame that put the first frame on the canvas (the canvas's
-//   data-frames attribute turning 1), for LOADS loads of the page; median.
-// - frame: microseconds of one redraw, display to canvas: the animation-frame
-//   callback that runs the program's display (raster, glFlush and the copy
-//   onto the canvas), timed inside the page for FRAMES redraws asked for by
-//   keys dispatched in the page ("+" and "-" in turn); median.
-// - key to frame: milliseconds of the page's work from a key to its frame on
-//   the canvas, for the same redraws: the key's handling (the program's key
-//   and the page's listeners) and then the frame's work: from the start of
-//   the frame's callback to the end of the page's work in that animation
-//   frame (its other callbacks, and the microtasks after each, where the
-//   page's followers, the readout among them, run); the wait for the
-//   display's next refresh between them is left out, as a real screen sets
-//   it; median.
-// - the first frame and key to frame again with the CPU throttled 6 times
-//   (the DevTools protocol's Emulation.setCPUThrottlingRate), as on an old
-//   laptop.
-// - key to frame at 6 times slower again, in the page and in the bare page
-//   (bench/bare_page.html, which only puts a prepared frame on a canvas for
-//   a key: the least a page can do), and in the bare page that also shows
-//   the key's new values as the page does beside its picture (a number
-//   field, a slider and two lines of text), in turn: BARE_ROUNDS rounds of
-//   30 redraws in each, so that the machine's load falls on all alike;
-//   medians.
-// - key to frame at 6 times slower again with the labels and the sound on.
-// Prints one JSON line: {"bytes", "first_frame_ms", "first_frame_6x_ms", "loads",
-// "frame_us", "key_to_frame_ms", "key_to_frame_6x_ms", "page_in_turn_6x_ms",
-// "bare_in_turn_6x_ms", "bare_shown_in_turn_6x_ms", "key_to_frame_views_6x_ms",
-// "frames"}.
+// - a held key: → held for HOLD_SECONDS, repeating 30 times a second, sent
+//   by the browser's input (page_figures.mjs, holdKey), HOLD_ROUNDS times in
+//   the page and in floors (1) and (2) in turn, at 6 and at 20 times slower;
+//   and at 20 times slower with the labels and the sound on. Medians (of the
+//   keys lost, the most).
+// - the first frame: from the start of the navigation to the first frame on
+//   the canvas, in a fresh browser and at the second load, at 6 times
+//   slower, FIRST_ROUNDS fresh browsers for the page and for floor (3) in
+//   turn; medians.
+// - at rest: the page opened with every view on (labels, projector,
+//   predict, sound) and the curves open where they can be, after it has
+//   settled: its animation-frame callbacks, frames and timer callbacks in
+//   REST_SECONDS, at 6 times slower.
+// - its size: bytes and gzipped bytes.
+// - the frame: the program's animation-frame callback that draws and puts
+//   the frame on the canvas, at the CPU's own speed, over FRAMES redraws
+//   (redraws.mjs); median, in microseconds, for the native comparison.
+// Prints one JSON line of them all.
 //
-// Usage: node bench/web_bench.mjs PAGE [LOADS] [FRAMES]
+// Usage: node bench/web_bench.mjs PAGE [--quick]
+// (--quick: one round of each, for trying the bench itself.)
 //
-// Depends on: tests/web/browser.mjs (chromium through puppeteer-core),
-// redraws.mjs.
+// Depends on: tests/web/harness/browser.mjs (chromium through puppeteer-core),
+// page_figures.mjs, redraws.mjs, bare_page.html.
 import fs from 'node:fs';
-import { launch, newTab, settle } from '../tests/web/browser.mjs';
+import path from 'node:path';
+import { launch, newTab, settle, waitFrames } from '../tests/web/harness/browser.mjs';
+import {
+  atRest, firstFrames, floorWithModule, holdKey, median, medians, pageSize, programBytes,
+  recorder, restCounter,
+} from './page_figures.mjs';
 import { instrument, redraws } from './redraws.mjs';
 
-const page = process.argv[2];
-const loads = Number(process.argv[3] || 15);
-const frameCount = Number(process.argv[4] || 300);
+const args = process.argv.slice(2);
+const quick = args.includes('--quick');
+const page = args.find((a) => !a.startsWith('--'));
 const bare = new URL('bare_page.html', import.meta.url).pathname;
-const BARE_ROUNDS = 20;
+const HOLD_SECONDS = 3;
+const HOLD_ROUNDS = quick ? 1 : 5;
+const FIRST_ROUNDS = quick ? 1 : 5;
+const REST_SECONDS = 2;
+const FRAMES = quick ? 30 : 300;
+// The angle of incidence the page starts at for the held keys: room for
+// every round's steps below the program's 89.9 degrees.
+const START = '#angle=20.0';
 
-// The middle value (or the mean of the two middle values).
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
-// Reloads the page loads times; the median time to its first frame.
-async function firstFrame(tab) {
-  const firsts = [];
-  for (let i = 0; i < loads; i++) {
-    await tab.page.reload({ waitUntil: 'load' });
-    await tab.page.waitForFunction(() => window.benchFirstFrame !== null, { timeout: 20000 });
-    firsts.push(await tab.page.evaluate(() => window.benchFirstFrame));
-  }
+// A tab of the page (at a fragment) or a floor (shown: writing a key's
+// values too), opened at the CPU's own speed, with recorder() in it and a
+// protocol session of its own.
+async function openTab(browser, file, { fragment = '', shown = false, scripts = [] } = {}) {
+  const before = [recorder, ...scripts];
+  if (shown) before.push(() => { window.bareShown = true; });
+  const tab = await newTab(browser, file, { beforeLoad: before });
+  await tab.page.goto(tab.url + fragment, { waitUntil: 'load', timeout: 120000 });
+  await waitFrames(tab.page, 1, 120000);
   await settle(tab.page);
-  return median(firsts);
+  tab.session = await tab.page.createCDPSession();
+  tab.fragment = fragment;
+  return tab;
 }
 
-// The medians of redraws(tab, frameCount).
-async function redrawTimes(tab) {
-  const { frames, keys } = await redraws(tab, frameCount);
-  return { frame: median(frames), key: median(keys) };
+// Loads a tab's page again at its fragment, as it was opened (the angle of
+// incidence back at the start).
+async function reopen(tab) {
+  await tab.page.bringToFront();
+  await tab.page.evaluate((fragment) => history.replaceState(null, '', fragment), tab.fragment);
+  await tab.page.reload({ waitUntil: 'load', timeout: 120000 });
+  await waitFrames(tab.page, 1, 120000);
+  await settle(tab.page);
+  await viewsOn(tab);
 }
 
-// Key to frame in several tabs, 30 redraws in each in turn for BARE_ROUNDS
-// rounds; the medians.
-async function inTurn(tabs) {
-  const keys = tabs.map(() => []);
-  for (let round = 0; round < BARE_ROUNDS; round++) {
-    for (let i = 0; i < tabs.length; i++) {
-      await tabs[i].page.bringToFront();
-      keys[i].push(...(await redraws(tabs[i], 30)).keys);
+// Turns a tab's views on (tab.views: their switches' names), each by a
+// click on its switch where the address did not turn it on; the switch
+// then gives the focus back, so that the keys go where they went before.
+async function viewsOn(tab) {
+  for (const name of tab.views || []) {
+    if (!(await tab.page.$eval(`input[name=${name}]`, (e) => e.checked))) {
+      await tab.page.click(`input[name=${name}]`);
+      await tab.page.evaluate(() => document.activeElement.blur());
+      await settle(tab.page);
     }
   }
-  return keys.map(median);
 }
 
-const chromium = await launch();
-try {
-  const tab = await newTab(chromium.browser, page, { beforeLoad: instrument });
-  await tab.open(); // a first load, so that the browser is warm
-  const first = await firstFrame(tab);
-  const times = await redrawTimes(tab);
-  const session = await tab.page.createCDPSession();
-  await session.send('Emulation.setCPUThrottlingRate', { rate: 6 });
-  const slowFirst = await firstFrame(tab);
-  const slowTimes = await redrawTimes(tab);
-  const bareTabs = [];
-  for (const shown of [false, true]) {
-    const bareTab = await newTab(chromium.browser, bare, { beforeLoad: instrument });
-    if (shown) await bareTab.page.evaluateOnNewDocument(() => { window.bareShown = true; });
-    await bareTab.open();
-    await settle(bareTab.page);
-    const bareSession = await bareTab.page.createCDPSession();
-    await bareSession.send('Emulation.setCPUThrottlingRate', { rate: 6 });
-    bareTabs.push(bareTab);
+// Throttles a tab's CPU rate times.
+const throttle = (tab, rate) => tab.session.send('Emulation.setCPUThrottlingRate', { rate });
+
+// Holds the key in each tab in turn, rounds times, at rate times slower:
+// the medians for each tab.
+async function holdsInTurn(tabs, rate, rounds) {
+  for (const tab of tabs) {
+    if (tab.isPage) await reopen(tab);
+    await throttle(tab, rate);
   }
-  const [pageInTurn, bareInTurn, bareShownInTurn] = await inTurn([tab, ...bareTabs]);
-  await tab.page.bringToFront();
-  // The same with the views that follow every frame on: the labels over
-  // the picture and the sound of the reflectance (a click on each switch,
-  // as a person turns them on).
-  await tab.page.click('#labels');
-  await tab.page.click('#sound');
-  const viewsTimes = await redrawTimes(tab);
-  await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  if (tab.errors.length) throw new Error('page errors: ' + tab.errors.join('; '));
-  console.log(JSON.stringify({
-    bytes: fs.statSync(page).size, first_frame_ms: first, first_frame_6x_ms: slowFirst, loads,
-    frame_us: times.frame * 1000, key_to_frame_ms: times.key, key_to_frame_6x_ms: slowTimes.key,
-    page_in_turn_6x_ms: pageInTurn, bare_in_turn_6x_ms: bareInTurn,
-    bare_shown_in_turn_6x_ms: bareShownInTurn, key_to_frame_views_6x_ms: viewsTimes.key, frames: frameCount,
-  }));
-} finally {
-  await chromium.close();
+  const results = tabs.map(() => []);
+  for (let round = 0; round < rounds; round++) {
+    for (let i = 0; i < tabs.length; i++) {
+      results[i].push(await holdKey(tabs[i], tabs[i].session, HOLD_SECONDS,
+                                    { angle: tabs[i].isPage }));
+    }
+  }
+  for (const tab of tabs) await throttle(tab, 1);
+  return results.map(medians);
 }
+
+const size = pageSize(page);
+const program = programBytes(page);
+const floor3 = floorWithModule(program.carried);
+const out = { bytes: size.bytes, gzip_bytes: size.gzipBytes, program_bytes: program.carried,
+              program_unpacked_bytes: program.unpacked };
+try {
+  // The first frame, each in a fresh browser of its own, in turn.
+  const firsts = { page: [], floor: [] };
+  for (let round = 0; round < FIRST_ROUNDS; round++) {
+    firsts.page.push(await firstFrames(launch, newTab, page, '', 6));
+    firsts.floor.push(await firstFrames(launch, newTab, floor3, '', 6));
+  }
+  for (const [name, list] of Object.entries(firsts)) {
+    out['first_' + name + '_fresh_ms'] = median(list.map((f) => f.fresh));
+    out['first_' + name + '_warm_ms'] = median(list.map((f) => f.warm));
+  }
+
+  const chromium = await launch();
+  try {
+    // The frame, for the native comparison.
+    const frameTab = await newTab(chromium.browser, page, { beforeLoad: instrument });
+    await frameTab.open();
+    await settle(frameTab.page);
+    out.frame_us = median((await redraws(frameTab, FRAMES)).frames) * 1000;
+    await frameTab.page.close();
+
+    // The held key.
+    const pageTab = await openTab(chromium.browser, page, { fragment: START });
+    pageTab.isPage = true;
+    const floor1 = await openTab(chromium.browser, bare);
+    const floor2 = await openTab(chromium.browser, bare, { shown: true });
+    for (const rate of [6, 20]) {
+      const [p, f1, f2] = await holdsInTurn([pageTab, floor1, floor2], rate, HOLD_ROUNDS);
+      out['hold_' + rate] = { page: p, floor1: f1, floor2: f2 };
+    }
+    for (const tab of [pageTab, floor1, floor2]) {
+      if (tab.errors.length) throw new Error('page errors: ' + tab.errors.join('; '));
+      await tab.page.close();
+    }
+    // The same at 20 times slower with the labels and the sound on, against
+    // floor (2) in turn.
+    const viewsTab = await openTab(chromium.browser, page,
+                                   { fragment: START + '&labels=1&sound=1' });
+    viewsTab.isPage = true;
+    viewsTab.views = ['labels', 'sound'];
+    const floor2b = await openTab(chromium.browser, bare, { shown: true });
+    const [v, f2b] = await holdsInTurn([viewsTab, floor2b], 20, HOLD_ROUNDS);
+    out.hold_20_views = { page: v, floor2: f2b };
+    for (const tab of [viewsTab, floor2b]) {
+      if (tab.errors.length) throw new Error('page errors: ' + tab.errors.join('; '));
+      await tab.page.close();
+    }
+
+    // At rest, every view on.
+    const restTab = await openTab(chromium.browser, page, {
+      fragment: '#labels=1&view=projector&predict=1&sound=1', scripts: [restCounter],
+    });
+    const curves = await restTab.page.$('#curves-button');
+    const curvesOpen = curves !== null &&
+      !(await restTab.page.$eval('#curves-button', (b) => b.disabled));
+    if (curvesOpen) await curves.click();
+    await throttle(restTab, 6);
+    out.rest = { ...(await atRest(restTab, 3000, REST_SECONDS * 1000)), curves: curvesOpen };
+    await throttle(restTab, 1);
+    if (restTab.errors.length) throw new Error('page errors: ' + restTab.errors.join('; '));
+  } finally {
+    await chromium.close();
+  }
+} finally {
+  fs.rmSync(path.dirname(floor3), { recursive: true, force: true });
+}
+console.log(JSON.stringify(out));

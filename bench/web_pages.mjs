@@ -1,58 +1,55 @@
-// web_pages.mjs: two or more builds of the browser page (or the bare page,
-// bench/bare_page.html) against each other, in one headless chromium, one
-// tab each, measured in turn so that the machine's load falls on all alike.
+// web_pages.mjs: two or more builds of the browser page (or the floor
+// pages: bench/bare_page.html, and "shown" for it writing a key's values
+// too) against each other, in one headless chromium, one tab each, measured
+// in turn so that the machine's load falls on all alike: → held for 3 s at
+// 30 repeats a second, sent by the browser's input, ROUNDS rounds in each
+// tab in turn, the CPU 6 and then 20 times slower (page_figures.mjs,
+// holdKey; medians, of the keys lost the most). Prints one line per page
+// and speed.
 //
-// For each page: the frame (the animation-frame callback that draws and
-// puts the frame on the canvas), the frame's work (from the start of that
-// callback to the end of the page's work in the frame: its other callbacks
-// and the microtasks after each, where the page's followers run) and key to
-// frame (the key's handling and then the frame's work), as web_bench.mjs
-// measures them, but as means over
-// ROUNDS rounds of 30 redraws in each tab in turn, as the page's clock
-// counts in steps of 0.1 ms; at the CPU's own speed, then 6 times slower.
-// Prints one line per page and speed.
+// Usage: node bench/web_pages.mjs PAGE|shown PAGE|shown... [--rounds ROUNDS]
 //
-// Usage: node bench/web_pages.mjs PAGE PAGE... [--rounds ROUNDS]
-//
-// Depends on: tests/web/browser.mjs (chromium through puppeteer-core),
-// redraws.mjs.
-import { launch, newTab, settle } from '../tests/web/browser.mjs';
-import { instrument, redraws } from './redraws.mjs';
+// Depends on: tests/web/harness/browser.mjs (chromium through puppeteer-core),
+// page_figures.mjs, bare_page.html.
+import { launch, newTab, settle, waitFrames } from '../tests/web/harness/browser.mjs';
+import { holdKey, medians, recorder } from './page_figures.mjs';
 
 const args = process.argv.slice(2);
 const at = args.indexOf('--rounds');
-const rounds = at >= 0 ? Number(args.splice(at, 2)[1]) : 20;
+const rounds = at >= 0 ? Number(args.splice(at, 2)[1]) : 5;
 const pages = args;
-
-// The mean of a list.
-const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+const bare = new URL('bare_page.html', import.meta.url).pathname;
 
 const chromium = await launch();
 try {
   const tabs = [];
   for (const page of pages) {
-    const tab = await newTab(chromium.browser, page, { beforeLoad: instrument });
-    await tab.open();
+    const floor = page === 'shown' || page.endsWith('bare_page.html');
+    const before = [recorder];
+    if (page === 'shown') before.push(() => { window.bareShown = true; });
+    const tab = await newTab(chromium.browser, page === 'shown' ? bare : page,
+                             { beforeLoad: before });
+    await tab.page.goto(tab.url + (floor ? '' : '#angle=20.0'), { waitUntil: 'load' });
+    await waitFrames(tab.page, 1);
     await settle(tab.page);
     tab.session = await tab.page.createCDPSession();
+    tab.isPage = !floor;
     tabs.push(tab);
   }
-  for (const rate of [1, 6]) {
+  for (const rate of [6, 20]) {
     for (const tab of tabs) await tab.session.send('Emulation.setCPUThrottlingRate', { rate });
-    const times = tabs.map(() => ({ frames: [], works: [], keys: [] }));
+    const results = tabs.map(() => []);
     for (let round = 0; round < rounds; round++) {
       for (let i = 0; i < tabs.length; i++) {
-        await tabs[i].page.bringToFront();
-        const { frames, works, keys } = await redraws(tabs[i], 30);
-        times[i].frames.push(...frames);
-        times[i].works.push(...works);
-        times[i].keys.push(...keys);
+        results[i].push(await holdKey(tabs[i], tabs[i].session, 3, { angle: tabs[i].isPage }));
       }
     }
     for (let i = 0; i < tabs.length; i++) {
-      console.log(`CPU /${rate} ${pages[i]}: frame ${mean(times[i].frames).toFixed(3)} ms, ` +
-        `frame's work ${mean(times[i].works).toFixed(3)} ms, ` +
-        `key to frame ${mean(times[i].keys).toFixed(3)} ms (${times[i].frames.length} redraws)`);
+      const m = medians(results[i]);
+      console.log(`CPU /${rate} ${pages[i]}: ${m.framesPerSecond.toFixed(1)} frames/s, ` +
+        `${m.keysLost} keys lost of ${m.presses}, ${m.behindAtKeyUp} steps behind at key-up, ` +
+        `${m.framesAfterKeyUp} frames after it in ${m.runOnMs.toFixed(0)} ms, ` +
+        `key to frame ${m.latencyMs.toFixed(0)} ms (${m.rounds} rounds)`);
     }
   }
   for (const tab of tabs) {

@@ -8,8 +8,8 @@
 //
 // Usage: node bench/web_writes.mjs PAGE [--rounds ROUNDS]
 //
-// Depends on: tests/web/browser.mjs (chromium through puppeteer-core).
-import { launch, newTab, settle } from '../tests/web/browser.mjs';
+// Depends on: tests/web/harness/browser.mjs (chromium through puppeteer-core).
+import { launch, newTab, settle } from '../tests/web/harness/browser.mjs';
 
 const args = process.argv.slice(2);
 const at = args.indexOf('--rounds');

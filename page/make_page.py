@@ -6,12 +6,14 @@
 # Usage: make_page.py ESBUILD TEMPLATE STYLE PROGRAM_JS PROGRAM_WASM ENTRY
 #                     WORK OUTPUT CATALOGUE...
 # The template's line "<!-- STYLE -->" becomes a <style> element holding
-# STYLE; "<!-- PROGRAM -->" a <script> element holding the program's
-# factory; "<!-- PAGE SCRIPT -->" one holding the page's modules, bundled
-# from ENTRY by esbuild. The bundle imports two modules made here, in WORK:
-# "catalogues" (each language's texts by key, and the languages in the
-# order their catalogues' language.order gives, for the menu) and
-# "program-code" (the program's WebAssembly, gzip in base64). The line
+# STYLE; "<!-- PROGRAM CODE -->" a data block (a <script> element of type
+# application/octet-stream, id program-code, which the browser keeps and
+# never runs) holding the program's WebAssembly, gzip in base64;
+# "<!-- PROGRAM -->" a <script> element holding the program's factory;
+# "<!-- PAGE SCRIPT -->" one holding the page's modules, bundled from ENTRY
+# by esbuild. The bundle imports a module made here, in WORK: "catalogues"
+# (each language's texts by key, and the languages in the order their
+# catalogues' language.order gives, for the menu). The line
 # "<!-- NOSCRIPT -->" becomes the catalogues' notice.noscript, one paragraph
 # a language, for a browser that runs no script. The page must stay at most
 # 1 MiB, so that it can go anywhere a teacher puts files.
@@ -26,6 +28,7 @@ import subprocess
 import sys
 
 STYLE = "<!-- STYLE -->"
+PROGRAM_CODE = "<!-- PROGRAM CODE -->"
 PROGRAM = "<!-- PROGRAM -->"
 PAGE_SCRIPT = "<!-- PAGE SCRIPT -->"
 NOSCRIPT = "<!-- NOSCRIPT -->"
@@ -39,14 +42,14 @@ def fail(message):
 
 
 # An element holding the text, which must be safe inside one.
-def element(tag, name, text):
+def element(tag, name, text, attributes=""):
     # NOTE: inside a <script> or <style> element these would end the
     # element early or change how the browser reads the rest of it.
     lowered = text.lower()
     for bad in ("</" + tag, "<!--", "<script"):
         if bad in lowered:
             fail(name + " contains " + bad + ", which cannot go inside a <" + tag + "> element")
-    return "<" + tag + ">\n" + text.rstrip("\n") + "\n</" + tag + ">"
+    return "<" + tag + attributes + ">\n" + text.rstrip("\n") + "\n</" + tag + ">"
 
 
 # The notice for a browser that runs no script: every catalogue's own, each
@@ -85,12 +88,10 @@ def catalogue_module(catalogues):
             "}\n")
 
 
-# The module "program-code": the program's WebAssembly, gzip in base64.
+# The program's WebAssembly, gzip in base64.
 # NOTE: the mtime is fixed so that the same program makes the same page.
-def code_module(wasm):
-    packed = gzip.compress(wasm, compresslevel=9, mtime=0)
-    return ("// Made by page/make_page.py: the program's WebAssembly, gzip in base64.\n"
-            "export const code = \"" + base64.b64encode(packed).decode("ascii") + "\";\n")
+def packed_code(wasm):
+    return base64.b64encode(gzip.compress(wasm, compresslevel=9, mtime=0)).decode("ascii")
 
 
 # The catalogues, by language, in the menu's order: by their language.order,
@@ -127,12 +128,14 @@ def bundle(esbuild, entry, work):
 
 # The page: the template with the style, the program and the page's script
 # in place of their placeholder lines.
-def make_page(template, style, program, script, catalogues):
-    for placeholder in (STYLE, PROGRAM, PAGE_SCRIPT, NOSCRIPT):
+def make_page(template, style, code, program, script, catalogues):
+    for placeholder in (STYLE, PROGRAM_CODE, PROGRAM, PAGE_SCRIPT, NOSCRIPT):
         if template.count(placeholder) != 1:
             fail("the template must have the line " + placeholder + " exactly once")
     page = template.replace(NOSCRIPT, noscript_notice(catalogues))
     page = page.replace(STYLE, element("style", "the style", style))
+    page = page.replace(PROGRAM_CODE, element("script", "the program's code", code,
+                                              ' type="application/octet-stream" id="program-code"'))
     page = page.replace(PROGRAM, element("script", "the program", program))
     return page.replace(PAGE_SCRIPT, element("script", "the page's modules", script))
 
@@ -150,9 +153,7 @@ def main():
     with open(os.path.join(work, "catalogues.js"), "w", encoding="utf-8") as f:
         f.write(catalogue_module(catalogues))
     with open(program_wasm, "rb") as f:
-        wasm = f.read()
-    with open(os.path.join(work, "program-code.js"), "w", encoding="ascii") as f:
-        f.write(code_module(wasm))
+        code = packed_code(f.read())
     script = bundle(esbuild, entry, work)
     with open(template, encoding="utf-8") as f:
         template_text = f.read()
@@ -160,7 +161,8 @@ def main():
         style_text = f.read()
     with open(program_js, encoding="utf-8") as f:
         program_text = f.read()
-    page = make_page(template_text, style_text, program_text, script, catalogues).encode("utf-8")
+    page = make_page(template_text, style_text, code, program_text, script,
+                     catalogues).encode("utf-8")
     if len(page) > MAX_BYTES:
         fail("the page is %d bytes, more than %d" % (len(page), MAX_BYTES))
     with open(output, "wb") as f:

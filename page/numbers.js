@@ -42,6 +42,21 @@ const DIRECTION_MARKS = /[\u200e\u200f\u061c]/g;
 // The kinds of part of Intl's formatToParts that make the number itself.
 const NUMBER_PARTS = { integer: true, group: true, decimal: true, fraction: true };
 
+// The form of the page's own languages' numbers, as Intl writes them in
+// Latin digits: the decimal sign, the minus before a negative number, and
+// what follows a percentage.
+// NOTE: kept here so that the page writes its first frame's numbers without
+// making an Intl format: the first one made in a browser costs a slow
+// machine a tenth of a second. Any other language's form is Intl's
+// (shapeOf); the tests hold these to how each language writes its numbers.
+const KNOWN = {
+    "ja": [".", "-", "%"], "en": [".", "-", "%"], "zh-Hans": [".", "-", "%"],
+    "zh-Hant": [".", "-", "%"], "ko": [".", "-", "%"], "hi": [".", "-", "%"],
+    "es": [",", "-", "\u00a0%"], "fr": [",", "-", "\u00a0%"], "de": [",", "-", "\u00a0%"],
+    "pt-BR": [",", "-", "%"], "id": [",", "-", "%"],
+    "ar": [".", "\u200e-", "\u200e%\u200e"]
+};
+
 // The Intl formats made, by language, style and number of decimals.
 const formats = new Map();
 
@@ -92,6 +107,12 @@ function around(lang, style, value) {
 // number, positive and negative, plain and as a percentage.
 function shapeOf(lang) {
     let shape = shapes.get(lang);
+    if (shape === undefined && Object.hasOwn(KNOWN, lang)) {
+        const [sign, minus, percent] = KNOWN[lang];
+        shape = { sign: sign, short: true, plain: [["", ""], [minus, ""]],
+                  percent: [["", percent], [minus, percent]] };
+        shapes.set(lang, shape);
+    }
     if (shape === undefined) {
         const parts = formatOf(lang, "decimal", 1).formatToParts(987.6);
         const signs = parts.filter((part) => part.type === "decimal");

@@ -83,7 +83,6 @@ export function pictureMoved() {
 // module that shows it calls pictureMoved()).
 export function layOver(layer) {
     layers.push(layer);
-    pictureMoved();
 }
 
 // A pointer event's place in the frame's pixels: the canvas keeps its
@@ -100,6 +99,9 @@ export function framePoint(e) {
 // The box changes with the window (its zoom and screen too), with the
 // page's own classes (the curves open), with a change of language, and
 // with the readout under it once the program runs.
+// NOTE: first measured in the animation frame of the program's first frame,
+// after it, so that the page is laid out once for the first frame's paint
+// with the first readout in it.
 // NOTE: not a ResizeObserver on the canvas: WebKit reports its loop as an
 // uncaught error on the page.
 window.addEventListener("resize", pictureMoved);

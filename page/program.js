@@ -3,7 +3,7 @@
 //
 // The program is the C++ program compiled to WebAssembly (its factory,
 // Refraction, is the script the page carries before its own, its code the
-// compressed module make_page.py puts in "program-code"). It changes its
+// compressed module make_page.py puts in the data block #program-code). It changes its
 // settings only by its own keys (web_key, web/glut.cpp); the page reads them
 // and their optics through the bridge (page/bridge.cpp, page/page.h).
 //
@@ -14,7 +14,6 @@
 //
 // State owned here: the running program, whether it has ended, the state
 // read since the last key, the state last shown, and the listeners.
-import { code } from "program-code";
 
 // The program once its runtime is up; null before, and when it cannot run.
 let program = null;
@@ -185,17 +184,40 @@ export function limits() {
 
 // The program's compressed code as bytes.
 // NOTE: the code is gzip, in base64 so that it can stand in the page's
-// text; the browser's own DecompressionStream unpacks it.
-// NOTE: the bytes are copied out of atob's text by a plain loop, ten times
-// faster than Uint8Array.from with a function, at the start on a slow machine.
+// text; the browser's own DecompressionStream unpacks it. The stream is fed
+// and read in the page itself, which keeps the unpacking in the script's own
+// turn (promises, no tasks): the module is then compiled, off the page's
+// thread, while the browser lays the page out for the first time.
 async function programBytes() {
-    const text = atob(code);
+    const text = atob(document.getElementById("program-code").textContent.trim());
     const packed = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) {
         packed[i] = text.charCodeAt(i);
     }
-    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+    const source = new ReadableStream({
+        start(controller) {
+            controller.enqueue(packed);
+            controller.close();
+        }
+    });
+    const reader = source.pipeThrough(new DecompressionStream("gzip")).getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+        const { done, value } = await reader.read();
+        if (done) {
+            break;
+        }
+        chunks.push(value);
+        size += value.length;
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+    }
+    return bytes;
 }
 
 // Starts the program. started() is called once its first frame is on the

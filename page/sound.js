@@ -118,10 +118,18 @@ function cue(name) {
     }
 }
 
-// Brewster's angle of a setting in full, or -1 where it has none.
+// Brewster's angle of a setting in full, or -1 where it has none; read
+// through the bridge once a refractive index and direction.
+let brewsterFor = "";
+let brewsterRead = -1;
 function brewsterOf(s) {
-    const read = angles(s.exact.n, s.mode);
-    return read === null || read.brewster === null ? -1 : read.brewster_exact;
+    const setting = s.exact.n + " " + s.mode;
+    if (setting !== brewsterFor) {
+        const read = angles(s.exact.n, s.mode);
+        brewsterFor = setting;
+        brewsterRead = read === null || read.brewster === null ? -1 : read.brewster_exact;
+    }
+    return brewsterRead;
 }
 
 // The cues a step from the state last heard to s passes: total reflection

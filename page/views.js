@@ -106,7 +106,9 @@ function drawLabels(s) {
 function showLabels() {
     // NOTE: an SVG element has no hidden property; its attribute it has.
     labelsLayer.toggleAttribute("hidden", !labelsSwitch.checked);
-    pictureMoved();
+    if (labelsSwitch.checked) {
+        pictureMoved();
+    }
     drawLabels(labelsState);
 }
 

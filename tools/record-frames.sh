@@ -7,7 +7,7 @@
 # writes the frames, gzip-compressed, to OUT. Takes a few minutes; needs root
 # and the network (Debian's mirrors).
 # With --sweep it records nothing: it runs the sweep there instead
-# (tests/web/sweep.py), every state against the page's raster built natively
+# (tests/web/tools/sweep.py), every state against the page's raster built natively
 # (no browser), and prints its findings; that takes half an hour.
 # Usage: tools/record-frames.sh [OUT]   (default tests/fixtures/mesa25-frames.gz)
 #        tools/record-frames.sh --sweep
@@ -80,7 +80,7 @@ in_root 'cmake -S src -B build -DCMAKE_BUILD_TYPE=Release >build.log &&
     cmake --build build --target refraction raster_frames -j 4 >>build.log' ||
     { tail -n 30 "$root/root/build.log" >&2; exit 1; }
 if [ -n "$sweep" ]; then
-    in_root "xvfb-run -a -s '-screen 0 1280x1024x24' python3 src/tests/web/sweep.py \
+    in_root "xvfb-run -a -s '-screen 0 1280x1024x24' python3 src/tests/web/tools/sweep.py \
         build/refraction --raster build/tests/raster_frames sweep"
     exit
 fi
