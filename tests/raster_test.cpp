@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -191,6 +192,201 @@ TEST(RasterFrame, FlushNamesTheBandsOfThePixelsThatChanged) {
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
         EXPECT_EQ(named_bands(), want);
+    }
+}
+
+// One GL call of the kinds the program makes, with its values: a clear, the
+// blending turned on, or a quadrilateral, line, point or bitmap in a colour.
+struct Call {
+    enum Kind { clear, blend, quad, line, point, bitmap } kind;
+    float color[4];
+    int v[8]; // the corners; a line's ends and width; a bitmap's position, size and origin
+};
+
+// The bitmaps' bits: 24 columns (4-byte rows) by 12 rows, a scatter of ones.
+GLubyte bitmap_bits[12 * 4];
+
+void draw(const Call &c) {
+    const float *k = c.color;
+    switch (c.kind) {
+    case Call::clear:
+        glClearColor(k[0], k[1], k[2], k[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        break;
+    case Call::blend:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    case Call::quad:
+        glColor4f(k[0], k[1], k[2], k[3]);
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 4; i++) {
+            glVertex2i(c.v[2 * i], c.v[2 * i + 1]);
+        }
+        glEnd();
+        break;
+    case Call::line:
+        glColor4f(k[0], k[1], k[2], k[3]);
+        line(c.v[0], c.v[1], c.v[2], c.v[3], static_cast<float>(c.v[4]));
+        break;
+    case Call::point:
+        glColor4f(k[0], k[1], k[2], k[3]);
+        point(c.v[0], c.v[1], 1);
+        break;
+    case Call::bitmap:
+        glColor4f(k[0], k[1], k[2], k[3]);
+        glRasterPos2i(c.v[0], c.v[1]);
+        glBitmap(c.v[2], c.v[3], static_cast<float>(c.v[4]), static_cast<float>(c.v[5]), 0, 0,
+                 bitmap_bits);
+        break;
+    }
+}
+
+// A random frame of calls: a clear (mostly in the colour of the one before,
+// sometimes black, grey or another), then up to a dozen calls, now and then
+// another clear among them, now and then the call before again in another
+// colour. Positions fall anywhere on the frame, off it, and on its edges
+// and their neighbours more often than chance would.
+std::vector<Call> random_frame(std::mt19937 &rng, int &clear_colour) {
+    auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto coord = [&](int size) {
+        const int edges[] = {-1, 0, 1, size - 2, size - 1, size, size + 1};
+        return below(3) == 0 ? edges[below(7)] : below(size + 80) - 40;
+    };
+    const float clears[3][4] = {{0, 0, 0, 0}, {0.05f, 0.05f, 0.05f, 1}, {1, 0.3f, 0.7f, 0.5f}};
+    const float channels[] = {0, 0.05f, 0.25f, 0.5f, 0.7f, 1};
+    const float alphas[] = {1, 1, 0.5f, 0.25f, 0};
+    std::vector<Call> calls;
+    int n = below(13);
+    for (int i = -1; i < n; i++) {
+        Call c = {};
+        int kind = i < 0 ? 0 : below(20);
+        if (kind == 0) {
+            clear_colour = below(3) == 0 ? below(3) : clear_colour;
+            c.kind = Call::clear;
+            std::memcpy(c.color, clears[clear_colour], sizeof c.color);
+            calls.push_back(c);
+            continue;
+        }
+        for (int k = 0; k < 3; k++) {
+            c.color[k] = below(4) == 0 ? static_cast<float>(below(1001)) / 1000 : channels[below(6)];
+        }
+        c.color[3] = alphas[below(5)];
+        if (kind == 2 && !calls.empty() && calls.back().kind != Call::clear) {
+            // The call before again, in another colour: drawn over itself.
+            std::memcpy(c.v, calls.back().v, sizeof c.v);
+            c.kind = calls.back().kind;
+        } else if (kind == 1) {
+            c.kind = Call::blend;
+        } else if (kind < 6) {
+            // The material's half, the whole frame, or four corners anywhere.
+            const int half[8] = {0, 300, 800, 300, 800, 600, 0, 600};
+            const int whole[8] = {-5, -5, 805, -5, 805, 605, -5, 605};
+            c.kind = Call::quad;
+            int shape = below(4);
+            for (int j = 0; j < 8; j++) {
+                c.v[j] = shape == 0 ? half[j] : shape == 1 ? whole[j] : coord(j % 2 ? 600 : 800);
+            }
+        } else if (kind < 11) {
+            c.kind = Call::line;
+            c.v[0] = coord(800);
+            c.v[1] = coord(600);
+            c.v[2] = below(2) ? c.v[0] + below(81) - 40 : coord(800);
+            c.v[3] = below(2) ? c.v[1] + below(81) - 40 : coord(600);
+            c.v[4] = 1 + below(4);
+        } else if (kind < 16) {
+            c.kind = Call::point;
+            c.v[0] = coord(800);
+            c.v[1] = coord(600);
+        } else {
+            c.kind = Call::bitmap;
+            c.v[0] = coord(800);
+            c.v[1] = coord(600);
+            c.v[2] = 1 + below(24);
+            c.v[3] = 1 + below(12);
+            c.v[4] = below(17) - 8;
+            c.v[5] = below(17) - 8;
+        }
+        calls.push_back(c);
+    }
+    return calls;
+}
+
+// The bands of the pixels that differ between two frames, found pixel by
+// pixel, as named_bands() gives them.
+std::vector<std::vector<int>> bands_between(const std::vector<unsigned char> &before,
+                                            const unsigned char *after) {
+    std::vector<std::vector<int>> out(web::band_count);
+    for (int y = 0; y < web::frame_height; y++) {
+        size_t row = size_t(y) * web::frame_width * 4;
+        if (std::memcmp(&before[row], after + row, web::frame_width * 4) == 0) {
+            continue;
+        }
+        for (int x = 0; x < web::frame_width; x++) {
+            size_t i = row + x * 4;
+            if (std::memcmp(&before[i], after + i, 4) == 0) {
+                continue;
+            }
+            std::vector<int> &b = out[y / web::band_rows];
+            if (b.empty()) {
+                b = {x, y, x + 1, y + 1};
+            }
+            b[0] = std::min(b[0], x);
+            b[2] = std::max(b[2], x + 1);
+            b[3] = y + 1;
+        }
+    }
+    return out;
+}
+
+// Random frames of the program's calls, each drawn over the one before and
+// flushed (some the same frame twice), are each the frame drawn afresh; each
+// flush names exactly the bands of the pixels that changed, and outside the
+// columns written since the last clear every pixel holds its clear colour.
+TEST(RasterFrame, RandomFramesDrawnOverOneAnotherAreThoseDrawnAfresh) {
+    const size_t bytes = web::frame_width * web::frame_height * 4;
+    std::mt19937 bits(7);
+    for (GLubyte &b : bitmap_bits) {
+        b = static_cast<GLubyte>(bits() & bits());
+    }
+    for (unsigned seed = 1; seed <= 12; seed++) {
+        std::mt19937 rng(seed);
+        fresh();
+        glFlush(); // the black frame handed on
+        std::vector<unsigned char> before(web::frame(), web::frame() + bytes);
+        std::vector<std::vector<Call>> frames;
+        std::vector<bool> blending; // at each frame's start
+        std::vector<std::vector<unsigned char>> drawn;
+        bool blend = false;
+        int clear_colour = 0;
+        for (int f = 0; f < 16; f++) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", frame " << f);
+            frames.push_back(f > 0 && rng() % 5 == 0 ? frames.back()
+                                                     : random_frame(rng, clear_colour));
+            blending.push_back(blend);
+            for (const Call &c : frames.back()) {
+                draw(c);
+                blend = blend || c.kind == Call::blend;
+            }
+            glFlush();
+            ASSERT_TRUE(web::unwritten_is_cleared());
+            EXPECT_EQ(named_bands(), bands_between(before, web::frame()));
+            before.assign(web::frame(), web::frame() + bytes);
+            drawn.push_back(before);
+        }
+        for (size_t f = 0; f < frames.size(); f++) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", frame " << f << " afresh");
+            fresh();
+            if (blending[f]) {
+                draw(Call{Call::blend, {}, {}});
+            }
+            for (const Call &c : frames[f]) {
+                draw(c);
+            }
+            ASSERT_TRUE(web::unwritten_is_cleared());
+            EXPECT_EQ(std::memcmp(drawn[f].data(), web::frame(), bytes), 0)
+                << "bytes differ from the frame drawn afresh";
+        }
     }
 }
 

@@ -26,7 +26,10 @@
 // program with a message naming it.
 // glFlush compares the frame, row by row, with the frame it handed on
 // before and names the bands of rows that changed (web::changes), which are
-// all the page puts on its canvas.
+// all the page puts on its canvas. Each row keeps the columns written since
+// the last clear; the rest of it holds the clear colour, so glClear writes
+// only those columns again, and glFlush compares only them and the same
+// columns of the frame handed on.
 // REF: Mesa 25.0.7, src/gallium/drivers/llvmpipe/lp_setup_line.c,
 // lp_setup_tri.c, lp_setup_point.c and lp_rast_tri.c; the draw module's
 // viewport (draw_llvm.c) and guard band (draw_pipe_clip.c).
@@ -36,6 +39,7 @@
 #include "web/web.h"
 
 #include <GL/gl.h>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +82,22 @@ unsigned char pixels[frame_height * frame_width * 4];
 // new canvas is), and the bands of it that changed then.
 unsigned char handed[frame_height * frame_width * 4];
 Band bands[band_count];
+
+// Columns x0 to x1 - 1 of a row; none when x0 >= x1.
+struct Extent {
+    int x0, x1;
+};
+
+// The columns each row of the frame has written since the last clear (or
+// reset), and the pixel every other column holds: the clear colour.
+Extent written[frame_height];
+uint32_t cleared;
+
+// The same of the frame handed on: it is the frame as it was then, so its
+// rows' written columns and its clear pixel are the frame's then (at first
+// none, and transparent black).
+Extent handed_written[frame_height];
+uint32_t handed_cleared;
 
 // A vertex in window coordinates, the frame's y down the screen, as the
 // rasteriser gets it.
@@ -168,9 +188,21 @@ int64_t floor_div(int64_t a, int64_t b) {
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-// Written in the last section.
+// The columns of a and b together, from the first to the last.
+Extent joined(Extent a, Extent b) {
+    if (a.x0 >= a.x1) {
+        return b;
+    }
+    if (b.x0 >= b.x1) {
+        return a;
+    }
+    return Extent{a.x0 < b.x0 ? a.x0 : b.x0, a.x1 > b.x1 ? a.x1 : b.x1};
+}
+
+// Written in the last sections.
 void plot(int c, int r, const Pen &pen);
 void span(int r, int64_t c0, int64_t c1, const Pen &pen);
+void put_pixels(unsigned char *p, int n, uint32_t color);
 
 } // namespace
 
@@ -197,10 +229,32 @@ void reset() {
     gl.raster[1] = frame_height / 2.0;
     gl.raster_valid = true;
     set4(gl.raster_color, 1, 1, 1, 1);
-    for (int i = 0; i < frame_width * frame_height; i++) {
-        pixels[4 * i] = pixels[4 * i + 1] = pixels[4 * i + 2] = 0;
-        pixels[4 * i + 3] = 255;
+    const unsigned char opaque_black[4] = {0, 0, 0, 255};
+    std::memcpy(&cleared, opaque_black, 4);
+    put_pixels(pixels, frame_width * frame_height, cleared);
+    std::memset(written, 0, sizeof written);
+}
+
+// Whether every pixel outside its row's written columns holds the clear
+// pixel, in the frame and in the frame handed on.
+bool unwritten_is_cleared() {
+    static unsigned char clear_row[frame_width * 4], handed_clear_row[frame_width * 4];
+    put_pixels(clear_row, frame_width, cleared);
+    put_pixels(handed_clear_row, frame_width, handed_cleared);
+    for (int r = 0; r < frame_height; r++) {
+        const unsigned char *frames[2] = {pixels, handed};
+        const Extent extents[2] = {written[r], handed_written[r]};
+        const unsigned char *rows[2] = {clear_row, handed_clear_row};
+        for (int k = 0; k < 2; k++) {
+            const unsigned char *p = frames[k] + long(r) * frame_width * 4;
+            Extent w = extents[k].x0 < extents[k].x1 ? extents[k] : Extent{0, 0};
+            if (std::memcmp(p, rows[k], size_t(w.x0) * 4) != 0 ||
+                std::memcmp(p + w.x1 * 4, rows[k], size_t(frame_width - w.x1) * 4) != 0) {
+                return false;
+            }
+        }
     }
+    return true;
 }
 
 } // namespace web
@@ -213,24 +267,31 @@ void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
 }
 
 // Fills the frame with the clear colour; the frame has no other buffers.
+// NOTE: in the colour of the last clear, only the columns written since
+// differ from it; in another colour every pixel does.
 void glClear(GLbitfield mask) {
     if (mask != GL_COLOR_BUFFER_BIT) {
         web::unsupported("glClear of other buffers than colour");
     }
-    // One row in the clear colour, then copied down the frame, doubling.
-    unsigned char *row = web::pixels;
-    for (int i = 0; i < web::frame_width; i++) {
-        for (int k = 0; k < 3; k++) {
-            row[4 * i + k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
+    unsigned char bytes[4] = {0, 0, 0, 255};
+    for (int k = 0; k < 3; k++) {
+        bytes[k] = static_cast<unsigned char>(web::to8(gl.clear_color[k]));
+    }
+    uint32_t color;
+    std::memcpy(&color, bytes, 4);
+    if (color != web::cleared) {
+        web::put_pixels(web::pixels, web::frame_width * web::frame_height, color);
+        web::cleared = color;
+    } else {
+        for (int r = 0; r < web::frame_height; r++) {
+            const web::Extent &w = web::written[r];
+            if (w.x0 < w.x1) {
+                web::put_pixels(web::pixels + (long(r) * web::frame_width + w.x0) * 4,
+                                w.x1 - w.x0, color);
+            }
         }
-        row[4 * i + 3] = 255;
     }
-    long done = web::frame_width * 4, all = long(web::frame_width) * web::frame_height * 4;
-    while (done < all) {
-        long n = done < all - done ? done : all - done;
-        std::memcpy(row + done, row, n);
-        done += n;
-    }
+    std::memset(web::written, 0, sizeof web::written);
 }
 
 // Turns blending on, the program's one capability.
@@ -705,7 +766,10 @@ void put_pixels(unsigned char *p, int n, uint32_t color) {
 }
 
 // A run of fragments of the pen on row r of the frame, columns c0 to c1
-// inclusive, cut to the frame first.
+// inclusive, cut to the frame first; the row's written columns take it in.
+// NOTE: a blended run on columns not written since the clear (as the
+// material's quadrilateral, drawn over the cleared frame) adds the pen to
+// the clear pixel on each, so that sum is found once and written n times.
 void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     c0 = c0 < 0 ? 0 : c0;
     c1 = c1 > frame_width - 1 ? frame_width - 1 : c1;
@@ -714,11 +778,18 @@ void span(int r, int64_t c0, int64_t c1, const Pen &pen) {
     }
     unsigned char *p = pixels + (static_cast<long>(r) * frame_width + c0) * 4;
     int n = static_cast<int>(c1 - c0 + 1);
+    Extent run = {static_cast<int>(c0), static_cast<int>(c1) + 1};
+    Extent &w = written[r];
     if (!gl.blend) {
         put_pixels(p, n, pen.color);
+    } else if (w.x0 >= w.x1 || run.x1 <= w.x0 || run.x0 >= w.x1) {
+        uint32_t sum = cleared;
+        add_pixel(reinterpret_cast<unsigned char *>(&sum), pen.share);
+        put_pixels(p, n, sum);
     } else {
         add(p, n, pen.share);
     }
+    w = joined(w, run);
 }
 
 // Plots one fragment of the pen at pixel (c, r) of the frame.
@@ -811,14 +882,21 @@ bool same16(const unsigned char *p, const unsigned char *q, int a) {
 // taken into the frame handed on.
 // NOTE: a canvas takes the changed part of a frame (a ray that moved, a
 // number of the panel) at a small part of what a whole frame costs it.
+// Where both frames hold the same clear pixel, a row can differ only in the
+// columns either has written; where not, every column is compared.
 void compare_with_handed() {
     for (int b = 0; b < band_count; b++) {
         bands[b] = Band{frame_width, b * band_rows, 0, b * band_rows};
     }
+    const bool same_clear = cleared == handed_cleared;
     for (int r = 0; r < frame_height; r++) {
         const unsigned char *p = pixels + static_cast<long>(r) * frame_width * 4;
         unsigned char *q = handed + static_cast<long>(r) * frame_width * 4;
-        int a = 0, e = frame_width;
+        Extent both = same_clear ? joined(written[r], handed_written[r]) : Extent{0, frame_width};
+        int a = both.x0, e = both.x1;
+        if (a >= e) {
+            continue; // the row is the clear colour in both
+        }
         while (a + 16 <= e && same16(p, q, a)) {
             a += 16;
         }
@@ -843,6 +921,8 @@ void compare_with_handed() {
         band.x1 = e > band.x1 ? e : band.x1;
         band.y1 = r + 1;
     }
+    std::memcpy(handed_written, written, sizeof written);
+    handed_cleared = cleared;
 }
 
 } // namespace
@@ -850,6 +930,7 @@ void compare_with_handed() {
 
 // The frame is finished: its changes found, and handed to the page.
 void glFlush() {
+    assert(web::unwritten_is_cleared());
     web::compare_with_handed();
     if (web::present != nullptr) {
         web::present(web::pixels);

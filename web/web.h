@@ -37,6 +37,12 @@ const int band_rows = 50;
 const int band_count = frame_height / band_rows;
 const Band *changes();
 
+// Whether each pixel outside the columns its row has written since the last
+// clear holds the clear colour, in the frame and in the frame handed on, as
+// glClear and glFlush take it (for tests; checked by glFlush where built
+// for debugging).
+bool unwritten_is_cleared();
+
 // Puts the GL state back as a fresh context has it and clears the frame
 // to black (for tests).
 void reset();
