@@ -13,6 +13,7 @@
 import { language, onLanguage } from "./lang.js";
 import { clearMessage, showMessage } from "./messages.js";
 import { writeDegrees, writeNumber, readNumber } from "./numbers.js";
+import { keyRepeating, onRepeatEnd } from "./keys.js";
 import { framePoint, picture } from "./picture.js";
 import { deliver, limits, onShown, onStart, state } from "./program.js";
 import { dragAngle, onGrid, stepsTo } from "./values.js";
@@ -187,10 +188,30 @@ function showSetting(name, printed) {
 // (a field keeps what is being typed into it while the other setting moves),
 // a slider only when it is not already there (as it is under a dragging
 // pointer), a button's pressed state when it turns.
+// NOTE: while a key held on the keyboard repeats, a slow machine cannot lay
+// out and paint the controls beside every frame and keep the key's pace:
+// the picture and the readout follow every frame, the controls the key's
+// last once it is let go.
 const controlsShown = { angle: "", n: "" };
 let controlsEnabled = true;
 let materialShown = "";
+let controlsBehind = false;
 onShown((s) => {
+    if (s !== null && keyRepeating()) {
+        controlsBehind = true;
+        return;
+    }
+    showControls(s);
+});
+onRepeatEnd(() => {
+    if (controlsBehind) {
+        controlsBehind = false;
+        showControls(state());
+    }
+});
+
+// Shows the program's state (null once it has ended) in the controls.
+function showControls(s) {
     const enabled = s !== null;
     if (enabled !== controlsEnabled) {
         controlsEnabled = enabled;
@@ -223,7 +244,7 @@ onShown((s) => {
             material.setAttribute("aria-pressed", pressed);
         }
     }
-});
+}
 
 // A new language writes the settings in its form; a field that holds a
 // refused value keeps it, with its message (messages.js writes it again).

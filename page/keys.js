@@ -2,7 +2,8 @@
 // shortcuts switch says), the on-screen keys, the page after a quit key,
 // full screen and restart.
 //
-// State owned here: the on-screen keys each pointer holds.
+// State owned here: the on-screen keys each pointer holds, and whether a
+// key held on the keyboard is repeating.
 import { language } from "./lang.js";
 import { picture } from "./picture.js";
 import { deliver, hasEnded, onEnd } from "./program.js";
@@ -66,6 +67,32 @@ function typedIntoPage(e) {
     return tag === "input" || tag === "textarea" || tag === "select" || target.isContentEditable;
 }
 
+// Whether a key held down on the keyboard is repeating, and the functions
+// onRepeatEnd() registered.
+let repeating = false;
+const repeatEndListeners = [];
+
+// Whether a key held down on the keyboard is repeating now.
+export function keyRepeating() {
+    return repeating;
+}
+
+// Registers fn, called with no arguments when a repeating key is let go
+// (or the page loses the keyboard while it repeats).
+export function onRepeatEnd(fn) {
+    repeatEndListeners.push(fn);
+}
+
+// A repeating key has ended.
+function repeatEnded() {
+    if (repeating) {
+        repeating = false;
+        for (const fn of repeatEndListeners) {
+            fn();
+        }
+    }
+}
+
 // Keys typed on the page; with Ctrl, Alt or Meta held they stay the
 // browser's (zoom, reload, tabs, full screen), and keys that belong to the
 // focused field, slider or button stay theirs. With the shortcuts switch
@@ -80,7 +107,11 @@ window.addEventListener("keydown", (e) => {
     if (deliver(e.key) && browserKeys.includes(e.key)) {
         e.preventDefault();
     }
+    if (e.repeat) {
+        repeating = true;
+    }
 });
+window.addEventListener("keyup", repeatEnded);
 
 // Pressed, the picture takes the keyboard, whether or not the press drags
 // the ray (controls.js stops the press's default, and with it the browser's
@@ -173,7 +204,10 @@ for (const button of keyButtons) {
         }
     });
 }
-window.addEventListener("blur", stopAllHolds);
+window.addEventListener("blur", () => {
+    stopAllHolds();
+    repeatEnded();
+});
 
 // The full-screen button, for a projector: the whole page, keys and all.
 // NOTE: Safari on an iPad has only the webkit-prefixed form, which returns
