@@ -187,11 +187,19 @@ listenButton.addEventListener("click", function () {
 });
 
 // NOTE: a link may turn the sound on before any gesture; the browser then
-// keeps the context suspended until the first one.
-["pointerdown", "keydown"].forEach(function (type) {
-    window.addEventListener(type, function () {
-        if (soundContext !== null && soundContext.state === "suspended" && soundSwitch.checked) {
-            soundContext.resume();
+// keeps the context suspended until the first one. The context is asked to
+// resume once a gesture, not again while it is being asked (every repeat of
+// a held key would ask again, and each asking costs a slow machine more
+// than the key itself).
+let resuming = false;
+for (const type of ["pointerdown", "keydown"]) {
+    window.addEventListener(type, (e) => {
+        if (soundContext !== null && soundContext.state === "suspended" && soundSwitch.checked &&
+            !resuming && !e.repeat) {
+            resuming = true;
+            soundContext.resume().finally(() => {
+                resuming = false;
+            });
         }
     }, true);
-});
+}
