@@ -301,6 +301,35 @@ describe('the controls, written only when they change', () => {
       await closeClean(tab);
     });
 
+  // A key held on the keyboard repeats: the picture and the readout follow
+  // every repeat, the sliders and fields the key's last once it is let go.
+  it('follow a key held on the keyboard once it is let go, the readout at every repeat',
+    async () => {
+      const tab = await opened();
+      const { page } = tab;
+      await page.focus('#canvas');
+      await watchControls(page);
+      const session = await page.createCDPSession();
+      const right = { key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 };
+      const readout = () => page.$eval('#readout-en', (e) => e.textContent);
+      const field = () => page.$eval('#angle-field', (e) => e.value);
+      for (let i = 0; i < 6; i++) {
+        await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', autoRepeat: i > 0,
+          ...right });
+        await settle(page);
+        const angle = (45 + (i + 1) / 10).toFixed(1);
+        assert.match(await readout(), new RegExp(`angle of incidence ${angle.replace('.', '\\.')}°`));
+        assert.equal(await field(), '45.1', `the field while ${angle} repeats`);
+      }
+      assert.equal((await written(page)).writes['angle-field'], 1, 'the field written at the press');
+      await session.send('Input.dispatchKeyEvent', { type: 'keyUp', ...right });
+      await settle(page);
+      assert.equal(await field(), '45.6');
+      assert.equal(await page.$eval('#angle-slider', (e) => Number(e.value)), 45.6);
+      assert.equal(await page.$eval('#angle-slider', (e) => e.getAttribute('aria-valuetext')), '45.6°');
+      await closeClean(tab);
+    });
+
   it('writes a control at most once per frame, however many keys come between', async () => {
     const tab = await opened();
     await watchControls(tab.page);
