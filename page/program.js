@@ -244,15 +244,18 @@ export function start(started, failed) {
             program = config;
         },
         // NOTE: called by the program's put_frame (web/glut.cpp) after each
-        // frame it put on the canvas.
-        onFrame: () => {
+        // frame it put on the canvas, inside the frame's animation-frame
+        // callback; the listeners hear in a microtask straight after that
+        // callback, before the browser paints, with no key in between: the
+        // state they read is the frame's.
+        onFrame: () => queueMicrotask(() => {
             if (first) {
                 first = false;
                 started();
             }
             tell(frameListeners);
             tellShown();
-        },
+        }),
         // NOTE: runs once main has set the scene state and handed control to
         // the browser's event loop, before the first frame.
         postRun: [() => tell(startListeners)],
