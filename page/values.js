@@ -37,6 +37,22 @@ export function dragAngle(p, mode, incidence, limit) {
     return Math.min(Number(limit.max), Math.max(Number(limit.min), grid));
 }
 
+// The distance, in the frame's pixels, of p from the incident ray as the
+// program draws it (scene/diagram.cpp): from the point of incidence to the
+// frame's top edge (from the air, mode 1) or bottom edge (from the
+// material, mode 2), leaning to the left by the angle of incidence (degrees
+// from the normal); from 89 degrees on, only a tenth of the way.
+export function rayDistance(p, mode, angle, incidence, frame) {
+    const toEdge = mode === 1 ? incidence.y : frame.height - incidence.y;
+    const way = angle < 89 ? toEdge : toEdge * 0.1;
+    const dx = -Math.tan(angle * Math.PI / 180) * way;
+    const dy = mode === 1 ? -way : way;
+    // The segment's nearest point to p, as a share of the way along it.
+    const along = ((p.x - incidence.x) * dx + (p.y - incidence.y) * dy) / (dx * dx + dy * dy);
+    const share = Math.min(1, Math.max(0, along));
+    return Math.hypot(p.x - incidence.x - share * dx, p.y - incidence.y - share * dy);
+}
+
 // A number written plainly, as a link writes it ("1.50", "56.3"; a sign and
 // an exponent allowed, nothing else), or NaN.
 export function readPlain(written) {
