@@ -41,10 +41,12 @@ export function dragAngle(p, mode, incidence, limit) {
 // program draws it (scene/diagram.cpp): from the point of incidence to the
 // frame's top edge (from the air, mode 1) or bottom edge (from the
 // material, mode 2), leaning to the left by the angle of incidence (degrees
-// from the normal); from 89 degrees on, only a tenth of the way.
+// from the normal).
+// NOTE: from 89 degrees on the program draws only a tenth of the way, which
+// still ends far past the frame's left edge (30 tan 89 = 1719 pixels to the
+// left), so the whole way serves as well inside the frame.
 export function rayDistance(p, mode, angle, incidence, frame) {
-    const toEdge = mode === 1 ? incidence.y : frame.height - incidence.y;
-    const way = angle < 89 ? toEdge : toEdge * 0.1;
+    const way = mode === 1 ? incidence.y : frame.height - incidence.y;
     const dx = -Math.tan(angle * Math.PI / 180) * way;
     const dy = mode === 1 ? -way : way;
     // The segment's nearest point to p, as a share of the way along it.

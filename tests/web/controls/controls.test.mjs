@@ -217,6 +217,12 @@ describe('a press on the picture', () => {
       from: [175, 150], to: [300, 200], angle: 45.0 },
     { name: 'on the dot at the point of incidence', fragment: '#n=1.33&angle=45.0&mode=2',
       from: [400, 300], to: [226.8, 400], angle: 60.0 },
+    // 45 degrees from the air: the ray is the line x - y = 100, (250, 160)
+    // 10 / sqrt 2 = 7.1 pixels from it, within reach; (250, 178) 19.8, not.
+    { name: 'beside the ray, within reach', fragment: '', from: [250, 160], to: [226.8, 200],
+      angle: 60.0 },
+    { name: 'beside the ray, out of reach', fragment: '', from: [250, 178], to: [226.8, 200],
+      angle: null },
     { name: 'off the ray, above the point of incidence', fragment: '#n=1.50&angle=56.3&mode=1',
       from: [400, 150], to: [300, 200], angle: null },
     { name: 'off the ray, on the material', fragment: '#n=1.33&angle=45.0&mode=2',

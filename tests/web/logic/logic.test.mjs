@@ -178,9 +178,8 @@ describe('the distance of a press from the incident ray', () => {
   it('is measured to the ray as drawn, from the point of incidence to the edge', () => {
     // [pointer, mode, angle, distance], worked by hand: at 45 degrees from
     // the air the ray runs to (100, 0), from the material to (100, 600); a
-    // point beyond an end is as far as that end; from 89 degrees on the ray
-    // is a tenth of its way, 30 pixels up, and a point on the boundary 300
-    // pixels left lies 300 sin 0.5 degrees below it; 173.2 for 100 tan 60
+    // point beyond an end is as far as that end; at 89.5 degrees a point on
+    // the boundary 300 pixels left lies 300 sin 0.5 below it; 173.2 for 100 tan 60
     // misses the ray by 0.0051 sin 30.
     const cases = [
       [{ x: 250, y: 150 }, 1, 45, 0], [{ x: 400, y: 300 }, 1, 45, 0],
