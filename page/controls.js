@@ -1,6 +1,7 @@
 // controls.js: the page's direct controls: the sliders and fields of the
-// angle of incidence and of n, the material buttons, the reset button, and
-// dragging the incident ray on the picture. Each reaches the program only
+// angle of incidence and of n, the material buttons, the reset button, the
+// buttons of Brewster's and the critical angle, and dragging the incident
+// ray on the picture. Each reaches the program only
 // through its own keys, delivered at once from the program's current
 // state, so that the picture is always the one those keys give; and each
 // follows the program when its keys are used.
@@ -15,8 +16,8 @@ import { clearMessage, showMessage } from "./messages.js";
 import { writeDegrees, writeNumber, readNumber } from "./numbers.js";
 import { keyRepeating, onRepeatEnd } from "./keys.js";
 import { framePoint, picture } from "./picture.js";
-import { deliver, limits, onShown, onStart, state } from "./program.js";
-import { dragAngle, onGrid, stepsTo } from "./values.js";
+import { angles, deliver, limits, onShown, onStart, state } from "./program.js";
+import { dragAngle, onGrid, rayDistance, stepsTo } from "./values.js";
 
 // The two settings the controls set: the key that raises and the key that
 // lowers each, and its unit for a slider's spoken value.
@@ -159,6 +160,35 @@ resetButton.addEventListener("click", () => {
     reach("angle", Number(start.angle));
 });
 
+// The landmark buttons set the angle to Brewster's angle of the current n
+// and direction, or to the first step at which the program shows total
+// reflection (none from the air), each as the program's optics has it
+// (angles(): page_angles, printed on the angle's grid).
+const landmarks = { brewster: "brewster", critical: "total_from" };
+const landmarkButtons = {};
+for (const [name, field] of Object.entries(landmarks)) {
+    landmarkButtons[name] = document.getElementById(name);
+    landmarkButtons[name].addEventListener("click", () => {
+        const s = state();
+        const at = s === null ? null : angles(s.exact.n, s.mode);
+        if (at !== null && at[field] !== null) {
+            reach("angle", Number(at[field]));
+        }
+    });
+}
+
+// Enables each landmark button where its angle exists for the state's n and
+// direction, all of them disabled once the program has ended (s null).
+function showLandmarks(s) {
+    const at = s === null ? null : angles(s.exact.n, s.mode);
+    for (const [name, field] of Object.entries(landmarks)) {
+        const disabled = at === null || at[field] === null;
+        if (landmarkButtons[name].disabled !== disabled) {
+            landmarkButtons[name].disabled = disabled;
+        }
+    }
+}
+
 // Writes a setting's slider and the slider's spoken value.
 function showSlider(name, printed) {
     if (Number(sliders[name].value) !== Number(printed)) {
@@ -195,6 +225,7 @@ function showSetting(name, printed) {
 const controlsShown = { angle: "", n: "" };
 let controlsEnabled = true;
 let materialShown = "";
+let landmarksShown = "";
 let controlsBehind = false;
 onShown((s) => {
     if (s !== null && keyRepeating()) {
@@ -224,6 +255,12 @@ function showControls(s) {
         }
         resetButton.disabled = !enabled;
         document.getElementById("curves-button").disabled = !enabled;
+    }
+    // The landmarks change with n and the direction only.
+    const landmarksNow = enabled ? s.exact.n + " " + s.mode : "ended";
+    if (landmarksNow !== landmarksShown) {
+        landmarksShown = landmarksNow;
+        showLandmarks(s);
     }
     if (!enabled) {
         return;
@@ -261,12 +298,26 @@ onLanguage(() => {
     }
 });
 
-// Dragging the incident ray: a pointer pressed on the picture on the side of
-// the boundary the light comes from (above it from the air, below it from
-// the material) and moved sets the angle of incidence to that of the line
-// from the point of incidence to the pointer. The canvas takes no touch
-// gestures (page style), so the page neither scrolls nor zooms meanwhile.
+// Dragging the incident ray: a pointer pressed on the incident ray as the
+// program draws it (or on its dot at the point of incidence) and moved sets
+// the angle of incidence to that of the line from the point of incidence to
+// the pointer; a press and release without moving only gives the picture
+// the keyboard (keys.js), and a press off the ray moves nothing. The canvas
+// takes no touch gestures (page style), so the page neither scrolls nor
+// zooms meanwhile.
+// NOTE: a finger covers more of the picture than a mouse's point: the ray
+// is within reach of half its contact's size, and never less than
+// ray_reach frame pixels.
+const ray_reach = 12;
 let dragging = null;
+
+// How far from a pointer, in the frame's pixels, the ray is within reach.
+function reachOf(e) {
+    const box = picture.getBoundingClientRect();
+    const scale = Math.min(box.width / picture.width, box.height / picture.height);
+    const size = Math.max(e.width || 0, e.height || 0);
+    return Math.max(ray_reach, size / 2 / scale);
+}
 
 picture.addEventListener("pointerdown", (e) => {
     const s = state();
@@ -275,15 +326,14 @@ picture.addEventListener("pointerdown", (e) => {
     }
     const { incidence, frame } = limits();
     const p = framePoint(e);
-    const lightSide = s.mode === 1 ? p.y < incidence.y : p.y > incidence.y;
-    if (!lightSide || p.x < 0 || p.x > frame.width || p.y < 0 || p.y > frame.height) {
+    if (p.x < 0 || p.x > frame.width || p.y < 0 || p.y > frame.height ||
+        rayDistance(p, s.mode, s.exact.angle, incidence, frame) > reachOf(e)) {
         return;
     }
     e.preventDefault();
     dragging = e.pointerId;
     picture.setPointerCapture(e.pointerId);
     picture.classList.add("dragging");
-    reach("angle", dragAngle(p, s.mode, incidence, limitOf("angle")));
 });
 picture.addEventListener("pointermove", (e) => {
     const s = state();

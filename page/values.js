@@ -37,6 +37,24 @@ export function dragAngle(p, mode, incidence, limit) {
     return Math.min(Number(limit.max), Math.max(Number(limit.min), grid));
 }
 
+// The distance, in the frame's pixels, of p from the incident ray as the
+// program draws it (scene/diagram.cpp): from the point of incidence to the
+// frame's top edge (from the air, mode 1) or bottom edge (from the
+// material, mode 2), leaning to the left by the angle of incidence (degrees
+// from the normal).
+// NOTE: from 89 degrees on the program draws only a tenth of the way, which
+// still ends far past the frame's left edge (30 tan 89 = 1719 pixels to the
+// left), so the whole way serves as well inside the frame.
+export function rayDistance(p, mode, angle, incidence, frame) {
+    const way = mode === 1 ? incidence.y : frame.height - incidence.y;
+    const dx = -Math.tan(angle * Math.PI / 180) * way;
+    const dy = mode === 1 ? -way : way;
+    // The segment's nearest point to p, as a share of the way along it.
+    const along = ((p.x - incidence.x) * dx + (p.y - incidence.y) * dy) / (dx * dx + dy * dy);
+    const share = Math.min(1, Math.max(0, along));
+    return Math.hypot(p.x - incidence.x - share * dx, p.y - incidence.y - share * dy);
+}
+
 // A number written plainly, as a link writes it ("1.50", "56.3"; a sign and
 // an exponent allowed, nothing else), or NaN.
 export function readPlain(written) {

@@ -24,7 +24,7 @@ import {
   typeKeys,
 } from '../harness/browser.mjs';
 import {
-  closeClean, keysHash, messageOf, opened, programLimits, typeInto,
+  closeClean, keysHash, messageOf, opened, programLimits, programState, typeInto,
 } from '../harness/suite.mjs';
 import { dragAngle } from '../../../page/values.js';
 
@@ -167,6 +167,136 @@ describe('the controls against the keys', () => {
     await typeKeys(page, [['+', 14]]);
     assert.equal(await page.$eval('button[data-n="1.50"]', (e) => e.ariaPressed), 'true');
     assert.deepEqual(await page.$$eval('button[data-n][aria-pressed="true"]', (es) => es.length), 1);
+    await closeClean(tab);
+  });
+});
+
+// The page's focus: the focused element's id.
+const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+
+// The angle's field, the readout and the frames drawn so far.
+async function shownAngle(page) {
+  await settle(page);
+  return { angle: await valueOf(page, '#angle-field'), frames: await frames(page),
+    hash: await frameHash(page),
+    readout: await page.$eval('#readout-shown', (e) => e.textContent) };
+}
+
+describe('a press on the picture', () => {
+  // A press and release without moving, in a setting: a teacher's click at
+  // (400, 150) above the point of incidence at glass's Brewster angle, on
+  // the material from below it, and on the ray itself (7 pixels off it,
+  // where a press that moved the ray would ask for 47.0 degrees).
+  const CLICKS = [
+    { name: 'above the point of incidence', fragment: '#n=1.50&angle=56.3&mode=1', at: [400, 150] },
+    { name: 'on the material, the light from it', fragment: '#n=1.50&angle=56.3&mode=2',
+      at: [300, 500] },
+    { name: 'on the incident ray', fragment: '', at: [250, 160] },
+  ];
+  for (const { name, fragment, at } of CLICKS) {
+    it(`a click ${name} leaves the angle and gives the picture the keyboard`, async () => {
+      const tab = await opened({ fragment });
+      const { page } = tab;
+      await page.focus('#n-slider');
+      const before = await shownAngle(page);
+      const p = await canvasPoint(page, ...at);
+      await page.mouse.click(p.x, p.y);
+      assert.deepEqual(await shownAngle(page), before);
+      assert.equal(await focusedId(page), 'canvas');
+      await closeClean(tab);
+    });
+  }
+
+  // Drags by hand: where the press is (on the ray drawn for the setting, or
+  // off it) and the place moved to, whose line from the point of incidence
+  // (400, 300) makes the angle: 45 degrees to (300, 200), 60 to (226.8,
+  // 400), 100 tan 60 = 173.2. At 56.3 degrees from the air the ray passes
+  // (400 - 150 tan 56.3, 150) = (175.1, 150).
+  const PRESSES = [
+    { name: 'on the ray at glass\'s Brewster angle', fragment: '#n=1.50&angle=56.3&mode=1',
+      from: [175, 150], to: [300, 200], angle: 45.0 },
+    { name: 'on the dot at the point of incidence', fragment: '#n=1.33&angle=45.0&mode=2',
+      from: [400, 300], to: [226.8, 400], angle: 60.0 },
+    // 45 degrees from the air: the ray is the line x - y = 100, (250, 160)
+    // 10 / sqrt 2 = 7.1 pixels from it, within reach; (250, 178) 19.8, not.
+    { name: 'beside the ray, within reach', fragment: '', from: [250, 160], to: [226.8, 200],
+      angle: 60.0 },
+    { name: 'beside the ray, out of reach', fragment: '', from: [250, 178], to: [226.8, 200],
+      angle: null },
+    { name: 'off the ray, above the point of incidence', fragment: '#n=1.50&angle=56.3&mode=1',
+      from: [400, 150], to: [300, 200], angle: null },
+    { name: 'off the ray, on the material', fragment: '#n=1.33&angle=45.0&mode=2',
+      from: [500, 500], to: [226.8, 400], angle: null },
+  ];
+  for (const { name, fragment, from, to, angle } of PRESSES) {
+    it(`a press ${name}, dragged, ${angle === null ? 'moves nothing' : `sets ${angle}°`}`,
+      async () => {
+        const tab = await opened({ fragment });
+        const { page } = tab;
+        const before = await shownAngle(page);
+        await dragMouse(page, await canvasPoint(page, ...from), await canvasPoint(page, ...to));
+        const after = await shownAngle(page);
+        if (angle === null) {
+          assert.deepEqual(after, before);
+        } else {
+          // The pointer lands on whole page pixels, a little off the place asked for.
+          assert.ok(Math.abs(Number(after.angle) - angle) < 0.25, `${after.angle} degrees`);
+          const s = await programState(page);
+          assert.equal(after.hash, await keysHash(keysTo(Number(s.n), Number(after.angle), s.mode)));
+        }
+        await closeClean(tab);
+      });
+  }
+});
+
+describe('the landmark buttons', () => {
+  // Each button in a setting and the angle it sets, worked by hand:
+  // Brewster's angle is arctan(n2 / n1), arctan 1.50 = 56.31 from the air
+  // into glass, arctan(1 / 1.33) = 36.94 from water; total reflection
+  // begins where n sin = 0.9999, arcsin(0.9999 / 1.50) = 41.805 in glass
+  // (1.50 sin 41.8 = 0.99980, 1.50 sin 41.9 = 1.0017) and arcsin(0.9999 /
+  // 1.33) = 48.747 in water (1.33 sin 48.7 = 0.99918, 1.33 sin 48.8 =
+  // 1.0007).
+  const LANDMARKS = [
+    { button: 'brewster', n: 1.50, mode: 1, angle: 56.3 },
+    { button: 'brewster', n: 1.33, mode: 2, angle: 36.9 },
+    { button: 'critical', n: 1.50, mode: 2, angle: 41.9 },
+    { button: 'critical', n: 1.33, mode: 2, angle: 48.8 },
+  ];
+  for (const { button, n, mode, angle } of LANDMARKS) {
+    it(`the ${button} button at n ${n}, direction ${mode}, sets ${angle}° in one frame`, async () => {
+      const tab = await opened({ fragment: `#n=${n.toFixed(2)}&angle=20.0&mode=${mode}` });
+      const { page } = tab;
+      const start = await frames(page);
+      await page.click(`button[name="${button}"]`);
+      await settle(page);
+      assert.equal(await frames(page), start + 1, 'one frame');
+      assert.equal(await valueOf(page, '#angle-field'), angle.toFixed(1));
+      assert.equal(await frameHash(page), await keysHash(keysTo(n, angle, mode)));
+      if (button === 'critical') {
+        const from = await page.evaluate((args) => JSON.parse(
+          window.testProgram.ccall('page_angles', 'string', ['number', 'number'], args)).total_from,
+        [n, mode]);
+        assert.equal(from, angle.toFixed(1), 'the program\'s first step of total reflection');
+      }
+      await closeClean(tab);
+    });
+  }
+
+  it('follow the state: the critical angle from the material only, none once ended', async () => {
+    const tab = await opened();
+    const { page } = tab;
+    const disabled = () => page.$$eval('#brewster, #critical', (es) => es.map((e) => e.disabled));
+    const names = await page.$$eval('#tools button', (es) => es.map((e) => e.id));
+    assert.deepEqual(names.slice(names.indexOf('reset')), ['reset', 'brewster', 'critical']);
+    assert.deepEqual(await disabled(), [false, true]);
+    await typeKeys(page, [['2', 1]]);
+    assert.deepEqual(await disabled(), [false, false]);
+    await typeKeys(page, [['1', 1]]);
+    assert.deepEqual(await disabled(), [false, true]);
+    await typeKeys(page, [['2', 1], ['q', 1]]);
+    await settle(page);
+    assert.deepEqual(await disabled(), [true, true]);
     await closeClean(tab);
   });
 });

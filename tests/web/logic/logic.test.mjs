@@ -19,7 +19,7 @@ import { csvText, pastedText } from '../../../page/csv.js';
 import { fragmentOf, readFragment } from '../../../page/fragment.js';
 import { languageOf, preferredLanguage } from '../../../page/languages.js';
 import { readNumber } from '../../../page/numbers.js';
-import { dragAngle, onGrid, readPlain, stepsTo } from '../../../page/values.js';
+import { dragAngle, onGrid, rayDistance, readPlain, stepsTo } from '../../../page/values.js';
 
 const LIMITS = {
   angle: { min: '0.1', max: '89.9', step: '0.1', decimals: 1 },
@@ -168,6 +168,31 @@ describe('a drag of the incident ray', () => {
     ];
     for (const [p, mode, angle] of cases) {
       assert.equal(dragAngle(p, mode, at, LIMITS.angle), angle, `${p.x},${p.y} in mode ${mode}`);
+    }
+  });
+});
+
+describe('the distance of a press from the incident ray', () => {
+  const at = { x: 400, y: 300 };
+  const frame = { width: 800, height: 600 };
+  it('is measured to the ray as drawn, from the point of incidence to the edge', () => {
+    // [pointer, mode, angle, distance], worked by hand: at 45 degrees from
+    // the air the ray runs to (100, 0), from the material to (100, 600); a
+    // point beyond an end is as far as that end; at 89.5 degrees a point on
+    // the boundary 300 pixels left lies 300 sin 0.5 below it; 173.2 for 100 tan 60
+    // misses the ray by 0.0051 sin 30.
+    const cases = [
+      [{ x: 250, y: 150 }, 1, 45, 0], [{ x: 400, y: 300 }, 1, 45, 0],
+      [{ x: 300, y: 300 }, 1, 45, 100 / Math.SQRT2], [{ x: 250, y: 450 }, 2, 45, 0],
+      [{ x: 50, y: -50 }, 1, 45, 50 * Math.SQRT2], [{ x: 500, y: 400 }, 1, 45, 100 * Math.SQRT2],
+      [{ x: 250, y: 150 }, 2, 45, 150 * Math.SQRT2],
+      [{ x: 400, y: 150 }, 1, 56.3, 150 * Math.sin(56.3 * Math.PI / 180)],
+      [{ x: 400, y: 400 }, 2, 60, 100 * Math.sin(60 * Math.PI / 180)],
+      [{ x: 400 - 173.2, y: 400 }, 2, 60, 0.0025], [{ x: 100, y: 300 }, 1, 89.5, 2.6180],
+    ];
+    for (const [p, mode, angle, distance] of cases) {
+      const d = rayDistance(p, mode, angle, at, frame);
+      assert.ok(Math.abs(d - distance) < 0.001, `${p.x},${p.y} at ${angle} in mode ${mode}: ${d}`);
     }
   });
 });
