@@ -9,7 +9,7 @@
 // How strongly the scale spreads the small reflectances.
 // NOTE: at 50, water (n 1.33) seen from the air from 0 to 60 degrees
 // (R 2.0 % to 5.9 %) rises by about 4.2 semitones and glass (n 1.5, R 4.0 %
-// to 8.9 %) by about 3.6; on 220 · 4^R alike they moved less than one.
+// to 8.9 %) by about 3.6; on 220 · 4^R they moved by one or less.
 const toneSpread = 50;
 
 // The tone's pitch (Hz) for a reflectance R (a fraction, 0 to 1):

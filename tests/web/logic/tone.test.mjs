@@ -60,7 +60,7 @@ describe('the pitch of the reflectance', () => {
     assert.ok(toneFrequency(1e-6) > 220, String(toneFrequency(1e-6)));
   });
 
-  // NOTE: 220 * 4^R moved water's tone by 0.93 semitone and glass's by 0.83.
+  // NOTE: 220 * 4^R moved water's tone by 0.94 semitone and glass's by 1.18.
   for (const m of MEDIA) {
     it(`moves ${m.name} (n ${m.n}) from 0 to 60 degrees by three semitones or more`, () => {
       const span = semitones(toneFrequency(m.at0), toneFrequency(m.at60));
