@@ -1,10 +1,10 @@
 // sound.js: the sound of the reflectance: while the switch is on, a soft
 // tone whose pitch follows the share of the light reflected (unpolarised,
-// the program's R), from 220 Hz at none to 880 Hz at all of it, on a
-// logarithmic scale (220 · 4^R: two octaves), sounding while the settings
-// change and fading out once they rest; short cues when total reflection
-// begins and ends and when R∥ passes through zero at Brewster's angle; and
-// "listen", the current value for a second.
+// the program's R), from 220 Hz at none to 880 Hz at all of it (two
+// octaves), on a logarithmic scale of R (page/tone.js), sounding while the
+// settings change and fading out once they rest; short cues when total
+// reflection begins and ends and when R∥ passes through zero at Brewster's
+// angle; and "listen", the current value for a second.
 //
 // Every number is the program's, through the bridge (state(), angles());
 // Web Audio only: no sound file, no network. Nothing sounds until a person
@@ -14,6 +14,7 @@
 // heard.
 import { angles, onShown, state } from "./program.js";
 import { later } from "./rest.js";
+import { toneFrequency } from "./tone.js";
 
 const soundSwitch = document.getElementById("sound");
 const listenButton = document.getElementById("listen");
@@ -45,11 +46,6 @@ const toneFadeRest = { job: fadeTone, timer: 0 };
 // The state last heard: its direction, n, angle and whether in total
 // reflection.
 let soundLast = null;
-
-// The tone's pitch for a reflectance R (a fraction, 0 to 1).
-function toneFrequency(R) {
-    return 220 * Math.pow(4, R);
-}
 
 // Makes the audio context and its tone, silent, once a person turned the
 // sound on.

@@ -1,7 +1,8 @@
 // sound.test.mjs: the sound of the reflectance, in headless chromium.
 //
-// Silent until its switch is on; then the tone's pitch at each step is
-// 220 · 4^R of the program's R (the bridge's), with its cues at Brewster's
+// Silent until its switch is on; then the tone's pitch at each step is the
+// page's scale (page/tone.js, tested in logic/tone.test.mjs) of the
+// program's R (the bridge's), with its cues at Brewster's
 // angle and where total reflection begins and ends, recorded from a
 // stand-in for the audio API; listen renders a real tone at that pitch,
 // offline.
@@ -9,11 +10,12 @@
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test views/sound.test.mjs
 //
 // Depends on: harness/browser.mjs and harness/suite.mjs (chromium through
-// puppeteer-core), node's test runner.
+// puppeteer-core), node's test runner, page/tone.js.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { typeKeys } from '../harness/browser.mjs';
 import { closeClean, opened, secondCall } from '../harness/suite.mjs';
+import { toneFrequency } from '../../../page/tone.js';
 
 // Opens the page at a fragment (a link), with a function run before its
 // script.
@@ -59,7 +61,7 @@ describe('the sound of the reflectance', () => {
   });
 
   // From glass into the air, stepped from 33.0 to 42.5 degrees and back to
-  // 41.5: the tone at each step is 220 · 4^R of the bridge's R; Brewster's
+  // 41.5: the tone at each step is the page's scale of the bridge's R; Brewster's
   // angle (33.69, REF: arctan(1 / 1.5)) cued between 33.6 and 33.7, total
   // reflection's start between the bridge's last refracting step and its
   // first total one, and its end on the way back.
@@ -80,7 +82,7 @@ describe('the sound of the reflectance', () => {
       if (lastTotal === false && o.total) expected.push(['cue', 'total-begin']);
       if (lastTotal === true && !o.total) expected.push(['cue', 'total-end']);
       lastTotal = o.total;
-      expected.push(['tone', 220 * 4 ** o.exact.mean]);
+      expected.push(['tone', toneFrequency(o.exact.mean)]);
     }
     const log = await page.evaluate(() => window.audioLog);
     // The cues by their notes: two rising, two falling, one repeated.
@@ -121,7 +123,7 @@ describe('the sound of the reflectance', () => {
   });
 
   // REF: water at 45 degrees reflects R = 2.75 % (the bridge test's
-  // textbook value 0.0275214): 220 · 4^0.0275214 = 228.6 Hz.
+  // textbook value 0.0275214): on the page's scale 298.5 Hz.
   it('listen renders a real tone at the pitch of R', async () => {
     const tab = await openAt('', function () {
       window.AudioContext = function () {
@@ -145,7 +147,8 @@ describe('the sound of the reflectance', () => {
       return { peak, pitch: crossings / 0.5 };
     });
     assert.ok(found.peak > 0.01, `peak ${found.peak}`);
-    assert.ok(Math.abs(found.pitch - 228.6) < 3, `pitch ${found.pitch}`);
+    const pitch = toneFrequency(0.0275214);
+    assert.ok(Math.abs(found.pitch - pitch) < 3, `pitch ${found.pitch}, not ${pitch}`);
     await closeClean(tab);
   });
 });
