@@ -1,6 +1,6 @@
 // keys.js: the page's keys: keys typed on the picture or anywhere (as the
 // shortcuts switch says), the on-screen keys, the page after a quit key,
-// full screen and restart.
+// full screen and restart. Esc is the quit key only on the picture.
 //
 // State owned here: the on-screen keys each pointer holds, and whether a
 // key held on the keyboard is repeating.
@@ -93,12 +93,40 @@ function repeatEnded() {
     }
 }
 
+// The curves panel and its button.
+const curvesButton = document.getElementById("curves-button");
+const curvesPanel = document.getElementById("curves");
+
+// Esc typed where the focus is not the picture: it closes the open curves
+// when the focus is in them or on their button (the focus goes back to the
+// button), and does nothing else.
+function escapeOnPage(target) {
+    if (!curvesPanel.hidden && (target === curvesButton || curvesPanel.contains(target))) {
+        curvesButton.click();
+        curvesButton.focus({ preventScroll: true });
+    }
+}
+
+// Whether Esc typed at target goes to the program: on the picture, or where
+// no control has the focus (the page itself).
+function escapeQuits(target) {
+    return target === picture || target === document.body ||
+        target === document.documentElement || target === document;
+}
+
 // Keys typed on the page; with Ctrl, Alt or Meta held they stay the
 // browser's (zoom, reload, tabs, full screen), and keys that belong to the
 // focused field, slider or button stay theirs. With the shortcuts switch
 // off only the picture passes keys to the program.
+// NOTE: Esc is the key people press to close things, and a stray one ended
+// lessons: from a control other than the picture it is never the program's
+// quit key. Only Esc: q and Q stay the program's keys wherever the focus is.
 window.addEventListener("keydown", (e) => {
     if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing || typedIntoPage(e)) {
+        return;
+    }
+    if (e.key === "Escape" && !escapeQuits(e.target)) {
+        escapeOnPage(e.target);
         return;
     }
     if (!shortcuts.checked && e.target !== picture) {

@@ -7,7 +7,11 @@
 // such a state is ignored, with a message over the picture naming the part
 // that is not; empty parts are no parts.
 //
-// State owned here: whether the link has been taken and the address's wait.
+// After a quit, "Back to where you were" loads the page afresh at the link
+// of the state last shown, with its language and views.
+//
+// State owned here: whether the link has been taken, the address's wait
+// and the state last shown.
 import { reach } from "./controls.js";
 import { fragmentOf, linkViews, partAsTyped, readFragment } from "./fragment.js";
 import { language, languages, onLanguage, setLanguage, text } from "./lang.js";
@@ -18,6 +22,9 @@ import { later } from "./rest.js";
 const linkMessage = document.getElementById("link-message");
 let linkStarted = false;
 let linkFollowing = false;
+
+// The state the program last showed: kept after a quit, for the way back.
+let lastShown = null;
 
 // The fragment is written once the state has rested this long (ms).
 // NOTE: browsers limit how often an address may be replaced (Safari to 100
@@ -73,14 +80,27 @@ function takeFragment(fragment) {
     }
 }
 
+// The fragment of the state last shown (the last before a quit, once the
+// program has ended), with the page's language and the views that are on;
+// "" before the first frame.
+export function fragmentNow() {
+    return lastShown === null ? "" : linkOf(lastShown);
+}
+
+// The fragment of a state, with the page's language and the views that are
+// on.
+function linkOf(s) {
+    const on = linkViews.filter((view) => viewSwitch(view).checked).map((view) => view.name);
+    return fragmentOf(s, language(), on);
+}
+
 // Puts the current state in the address, replacing its history entry.
 export function writeFragment() {
     const s = state();
     if (s === null) {
         return;
     }
-    const on = linkViews.filter((view) => viewSwitch(view).checked).map((view) => view.name);
-    const fragment = fragmentOf(s, language(), on);
+    const fragment = linkOf(s);
     if (location.hash === fragment) {
         return;
     }
@@ -101,6 +121,9 @@ onStart(() => {
 // After the start, the address follows each change of the state, and the
 // message about a bad fragment goes.
 onShown((s) => {
+    if (s !== null) {
+        lastShown = s;
+    }
     if (!linkFollowing) {
         linkFollowing = true;
         return;
@@ -127,3 +150,19 @@ for (const view of linkViews) {
 
 // A fragment typed into the address of the open page.
 window.addEventListener("hashchange", () => takeFragment(location.hash));
+
+// After a quit, the way back: a fresh page at the link of the state last
+// shown, as Start again (keys.js) is one at the language alone.
+// NOTE: a new fragment alone would only move within the page: the address
+// is replaced, then loaded afresh.
+document.getElementById("resume").addEventListener("click", () => {
+    const address = location.href.split("#")[0] + fragmentNow();
+    try {
+        history.replaceState(null, "", address);
+    } catch (e) {
+        // NOTE: where replaceState is refused, the address is replaced (a
+        // move within the page), then loaded afresh all the same.
+        location.replace(address);
+    }
+    location.reload();
+});

@@ -5,8 +5,11 @@
 // keys and every control are disabled and look so, no key draws any more
 // and the curves do not open; Start again starts afresh at the start state
 // (printing the help again), with an address of the language alone, after
-// keys or a link alike; the reset brings the start state through the
-// program's keys in one frame, and the address follows.
+// keys or a link alike; Back to where you were loads the page afresh at the
+// state, language and views of the quit; the reset brings the start state
+// through the program's keys in one frame, and the address follows. Esc
+// ends the demonstration only from the picture: on any other control it is
+// no quit key, and in the open curves, or on their button, it closes them.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test keys/ending.test.mjs
 //
@@ -15,9 +18,13 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import {
-  HELP, frameHash, frames, messages, pressKeys, settle, shown, waitFrames,
+  HELP, STEPS, frameHash, frames, messages, pressKeys, settle, shown, waitFrames,
 } from '../harness/browser.mjs';
+import { pageFocus } from '../harness/drive-page.mjs';
 import { closeClean, opened, programSetting, waitEnded } from '../harness/suite.mjs';
+
+// The id of the element that has the keyboard ('' for none).
+const focused = (page) => page.evaluate(pageFocus);
 
 describe('quit keys', () => {
   for (const key of ['Escape', 'q', 'Q']) {
@@ -62,6 +69,143 @@ describe('quit keys', () => {
       await closeClean(tab);
     });
   }
+});
+
+describe('Esc away from the picture', () => {
+  // Controls a teacher may have last used, how the focus came there, and
+  // whether the curves are open.
+  const CONTROLS = [
+    { name: 'the labels switch', focus: '#labels' },
+    { name: 'the full-screen button', focus: '#fullscreen' },
+    { name: 'the listen button, the sound on', before: ['#sound'], focus: '#listen' },
+    { name: 'the reveal button, predict on', before: ['#predict'], focus: '#reveal' },
+    { name: 'a material button', focus: 'button[data-n="1.50"]' },
+    { name: 'the open curves', curves: true, focus: '#curves' },
+    { name: 'the button of the open curves', curves: true, focus: '#curves-button' },
+    { name: 'the n slider', focus: '#n-slider' },
+  ];
+  for (const { name, before = [], curves = false, focus } of CONTROLS) {
+    it(`Esc on ${name} does not end the demonstration; the keys still draw`, async () => {
+      const tab = await opened({ curves });
+      const { page } = tab;
+      for (const selector of before) await page.click(selector);
+      await page.focus(focus);
+      assert.equal(await page.$eval(focus, (e) => e.disabled || false), false, 'a disabled control');
+      await settle(page);
+      const count = await frames(page);
+      await pressKeys(page, ['Escape']);
+      await settle(page);
+      assert.equal(await shown(page, '#ended'), false, 'Esc ended the demonstration');
+      assert.equal(await frames(page), count, 'Esc drew');
+      // The program's keys still reach it, and draw.
+      for (const key of ['+', '2']) {
+        const was = await programSetting(page);
+        await pressKeys(page, [key]);
+        assert.deepEqual(await programSetting(page), STEPS[key](was), `after "${key}"`);
+      }
+      assert.equal(await frames(page), count + 2);
+      await closeClean(tab);
+    });
+  }
+
+  it('Esc on the picture ends the demonstration', async () => {
+    const tab = await opened({ curves: true });
+    const { page } = tab;
+    await page.focus('#canvas');
+    await pressKeys(page, ['Escape']);
+    await waitEnded(page);
+    await closeClean(tab);
+  });
+
+  for (const focus of ['#curves', '#curves-button']) {
+    it(`Esc with the focus on ${focus}, the curves open, closes them`, async () => {
+      const tab = await opened({ curves: true });
+      const { page } = tab;
+      assert.equal(await shown(page, '#curves'), true);
+      await page.focus(focus);
+      await pressKeys(page, ['Escape']);
+      assert.equal(await shown(page, '#curves'), false, 'the curves are still open');
+      assert.equal(await page.$eval('#curves-button', (b) => b.getAttribute('aria-expanded')),
+        'false');
+      assert.equal(await focused(page), 'curves-button', 'where the keyboard is');
+      // Esc again, the curves closed, leaves the page as it is.
+      await pressKeys(page, ['Escape']);
+      assert.equal(await shown(page, '#curves'), false);
+      assert.equal(await shown(page, '#ended'), false);
+      await closeClean(tab);
+    });
+  }
+});
+
+describe('back to where you were', () => {
+  // What a page shows of its state: the program's setting, the readout,
+  // the views' switches, the language, the frame and the address.
+  const seen = async (page) => ({
+    setting: await programSetting(page),
+    readout: await page.$eval('#readout-text', (e) => e.textContent),
+    views: await page.$$eval('#views input[type="checkbox"]',
+      (es) => es.filter((e) => e.checked).map((e) => e.id)),
+    lang: await page.evaluate(() => document.documentElement.lang),
+    frame: await frameHash(page),
+    hash: await page.evaluate(() => location.hash),
+  });
+  // Quits, and takes the way back: a fresh page, its first frame.
+  const quitAndResume = async (tab, quit) => {
+    const { page } = tab;
+    await quit(page);
+    await waitEnded(page);
+    assert.equal(await shown(page, '#resume'), true);
+    const label = await page.$eval('#resume', (e) => e.textContent);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#resume')]);
+    await waitFrames(page, 1);
+    assert.equal(await frames(page), 1);
+    assert.equal(await shown(page, '#ended'), false);
+    return label;
+  };
+
+  it('after a quit at a link, brings back its state, views and language', async () => {
+    const link = '#lang=de&n=1.50&angle=56.3&mode=2&labels=1&view=projector';
+    const fresh = await opened({ fragment: link });
+    const wanted = await seen(fresh.page);
+    await closeClean(fresh);
+    assert.deepEqual(wanted.setting, ['1.50', '56.3', 2]);
+    assert.deepEqual(wanted.views, ['labels', 'projector']);
+    assert.equal(wanted.lang, 'de');
+    assert.equal(wanted.hash, link);
+    const tab = await opened({ fragment: link });
+    const label = await quitAndResume(tab, async (page) => {
+      await page.focus('#canvas');
+      await pressKeys(page, ['Escape']);
+    });
+    assert.equal(label, 'Zurück zum letzten Stand');
+    assert.deepEqual(await seen(tab.page), wanted);
+    await closeClean(tab);
+  });
+
+  it('after keys and a switch, quit at once, brings back the state shown', async () => {
+    const tab = await opened();
+    const { page } = tab;
+    const start = await frameHash(page);
+    await page.click('#labels');
+    await pressKeys(page, ['2', 'ArrowRight', 'ArrowRight', '+']);
+    await settle(page);
+    const frame = await frameHash(page);
+    assert.notEqual(frame, start);
+    // q on the switch, before the address has rested.
+    const label = await quitAndResume(tab, (page) => pressKeys(page, ['q']));
+    assert.match(label, /終了前の状態に戻る/);
+    assert.match(label, /Back to where you were/);
+    const back = await seen(page);
+    assert.deepEqual(back.setting, ['1.34', '45.2', 2]);
+    assert.deepEqual(back.views, ['labels']);
+    assert.equal(back.lang, 'ja');
+    assert.equal(back.frame, frame);
+    assert.equal(back.hash, '#lang=ja&n=1.34&angle=45.2&mode=2&labels=1');
+    // The page runs: keys draw again.
+    await pressKeys(page, ['1']);
+    assert.deepEqual(await programSetting(page), ['1.34', '45.2', 1]);
+    await closeClean(tab);
+  });
 });
 
 describe('a fresh start, and a reset', () => {

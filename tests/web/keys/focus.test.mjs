@@ -6,10 +6,11 @@
 // After a slider the program's keys reach the program and the slider keeps
 // its own; after a value taken with Enter, after Esc in a field and after a
 // press or a drag on the picture the keyboard is the program's, and a quit
-// key ends the demonstration; Esc in a field puts the program's value back;
-// only the keys the program uses are kept from the browser, so the page
-// scrolls by keyboard; off, the switch leaves the keys to the picture
-// alone; the picture, named and described, passes the keys on.
+// key ends the demonstration (Esc only from the picture); Esc in a field
+// puts the program's value back; only the keys the program uses are kept
+// from the browser, so the page scrolls by keyboard; off, the switch leaves
+// the keys to the picture alone; the picture, named and described, passes
+// the keys on.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test keys/focus.test.mjs
 //
@@ -19,7 +20,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import {
-  STEPS, buttonCentre, canvasPoint, dragMouse, frames, pressKeys, shown,
+  STEPS, buttonCentre, canvasPoint, dragMouse, frames, pressKeys, settle, shown,
 } from '../harness/browser.mjs';
 import { pageFocus } from '../harness/drive-page.mjs';
 import {
@@ -112,12 +113,20 @@ describe('the keyboard after a control', () => {
       assert.equal(await page.$eval('#angle-field', (e) => e.value), angle);
       await closeClean(tab);
     });
+    // Esc is the quit key on the picture alone; q wherever the focus is.
     for (const quit of ['q', 'Escape']) {
-      it(`after ${name}, "${quit}" ends the demonstration`, async () => {
+      const ends = quit === 'q' || focus === 'canvas';
+      it(`after ${name}, "${quit}" ${ends ? 'ends' : 'does not end'} the demonstration`, async () => {
         const tab = await opened();
         await use(tab.page);
         await pressKeys(tab.page, [quit]);
-        await waitEnded(tab.page);
+        if (ends) {
+          await waitEnded(tab.page);
+        } else {
+          await settle(tab.page);
+          assert.equal(await shown(tab.page, '#ended'), false);
+          assert.equal(await focused(tab.page), focus, 'where the keyboard is');
+        }
         await closeClean(tab);
       });
     }
