@@ -27,7 +27,7 @@ const settings = {
 };
 
 // The program's range and step of a setting ("angle" or "n").
-export function limitOf(name) {
+function limitOf(name) {
     return limits()[name];
 }
 
@@ -48,14 +48,14 @@ export function reach(name, value) {
 }
 
 // The range of a setting as a message's values, in the language's form.
-export function rangeOf(name) {
+function rangeOf(name) {
     const limit = limitOf(name);
     return { from: limit.min, to: limit.max };
 }
 
 // A value typed for a setting in the page's language: { value } on its
 // grid, or { problem: "nan" | "range" }.
-export function readTyped(name, typed) {
+function readTyped(name, typed) {
     return onGrid(readNumber(typed, language()), limitOf(name));
 }
 

@@ -18,7 +18,7 @@ const browserKeys = ["ArrowLeft", "ArrowRight"];
 const shortcuts = document.getElementById("shortcuts");
 
 // The on-screen keys.
-export const keyButtons = document.querySelectorAll("button[data-key]");
+const keyButtons = document.querySelectorAll("button[data-key]");
 
 // The held on-screen keys, one for each pointer that holds one, by its
 // pointerId: its button and its timer.

@@ -18,7 +18,7 @@ import { catalogues, languages } from "catalogues";
 import { preferredLanguage } from "./languages.js";
 import { writeNumber, writePercent } from "./numbers.js";
 
-export { catalogues, languages };
+export { languages };
 
 // The language shown, its catalogue, and the catalogue beside Japanese.
 let shownLanguage = "en";
@@ -148,7 +148,7 @@ function putMarkup() {
 }
 
 // Whether the page has a language.
-export function hasLanguage(code) {
+function hasLanguage(code) {
     return Object.hasOwn(catalogues, code);
 }
 

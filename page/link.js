@@ -83,7 +83,7 @@ function takeFragment(fragment) {
 // The fragment of the state last shown (the last before a quit, once the
 // program has ended), with the page's language and the views that are on;
 // "" before the first frame.
-export function fragmentNow() {
+function fragmentNow() {
     return lastShown === null ? "" : linkOf(lastShown);
 }
 

@@ -88,7 +88,7 @@ export function onEnd(fn) {
 }
 
 // Whether the program runs: started and not ended.
-export function running() {
+function running() {
     return program !== null && !ended;
 }
 
