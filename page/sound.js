@@ -183,10 +183,10 @@ onShown((s) => {
 });
 
 // "Listen" is on with the sound, except while a prediction is asked for,
-// when it says why beside it.
+// when it says why beside it (with the sound off, the switch says why).
 function showListen() {
-    const asking = predicting();
-    listenButton.disabled = !soundSwitch.checked || asking;
+    const asking = predicting() && soundSwitch.checked;
+    listenButton.disabled = !soundSwitch.checked || predicting();
     listenReason.hidden = !asking;
     if (asking) {
         listenButton.setAttribute("aria-describedby", listenReason.id);

@@ -353,6 +353,9 @@ describe('predict keeps its secret', () => {
     assert.equal((await page.evaluate(() => window.audioLog)).length, heard.length + 1,
       'sounded at the next question');
     assert.equal((await listen()).disabled, true);
+    await page.click('#sound');
+    assert.deepEqual(await listen(), { disabled: true, why: '' }, 'the reason with the sound off');
+    assert.equal(await page.$eval('#listen-reason', (e) => e.getClientRects().length), 0);
     await closeClean(tab);
   });
 
