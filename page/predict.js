@@ -4,12 +4,18 @@
 // screen reader alike, and a field asks for the predicted refraction angle
 // (or total reflection); "reveal" shows the results and how far the
 // prediction was, and the next change of the settings hides them again.
+// The picture keeps the incident ray and the panel's settings; everything
+// right of the point of incidence (the reflected and refracted rays, the
+// panel's results) lies under a cover, on the screen, in print and in a
+// saved picture (page/save.js); the sound (page/sound.js) is silent until
+// reveal. Each new question starts with an empty field.
 //
 // The difference is the program's printed refraction angle (state(): the
 // panel's digits) less the prediction, read as a student of the page's
 // language types it (numbers.js); nothing here computes any optics.
 //
-// State owned here: none beyond the elements' own.
+// State owned here: whether the results are hidden, and the listeners of
+// its changes.
 import { curvesButton, curvesPanel } from "./curves.js";
 import { language } from "./lang.js";
 import { showMessage } from "./messages.js";
@@ -28,6 +34,31 @@ const predictTotal = document.getElementById("predict-total");
 const predictResult = document.getElementById("predict-result");
 const revealButton = document.getElementById("reveal");
 
+// Whether the results are hidden now, and the functions onPredict()
+// registered.
+let hiding = false;
+const predictListeners = [];
+
+// Whether the results are hidden now: nothing may show, sound, save or
+// print them.
+export function predicting() {
+    return hiding;
+}
+
+// Registers fn, called with "hide" each time the results are hidden (a new
+// question), "reveal" when they are revealed, "off" when the view is turned
+// off.
+export function onPredict(fn) {
+    predictListeners.push(fn);
+}
+
+// Tells the listeners of a change.
+function tellPredict(what) {
+    for (const fn of predictListeners) {
+        fn(what);
+    }
+}
+
 // The settings alone, as the readout words them: the message's key and
 // values (the direction in each language, the program's digits).
 function settingsText(s) {
@@ -35,9 +66,13 @@ function settingsText(s) {
         direction: (lang) => directionText(s, lang), n: s.n, angle: s.angle } };
 }
 
-// Hides the results of a state (s may be null) and shows its settings.
+// Hides the results of a state (s may be null), shows its settings and
+// asks anew: an empty field, no total reflection pressed.
 function hideResults(s) {
+    hiding = true;
     document.body.classList.add("predicting");
+    predictField.value = "";
+    predictTotal.setAttribute("aria-pressed", "false");
     if (predictFrame.hidden) {
         predictFrame.hidden = false;
         pictureMoved();
@@ -51,13 +86,16 @@ function hideResults(s) {
         const shown = settingsText(s);
         showMessage(predictSettings, shown.key, shown.values);
     }
+    tellPredict("hide");
 }
 
-// Shows the results again.
-function showResults() {
+// Shows the results again; what is "reveal" or "off", for the listeners.
+function showResults(what) {
+    hiding = false;
     document.body.classList.remove("predicting");
     predictFrame.hidden = true;
     curvesButton.disabled = false;
+    tellPredict(what);
 }
 
 // How far a prediction was from a state's results, as a message's key and
@@ -90,14 +128,26 @@ function reveal(predicted) {
     if (s === null || !predictSwitch.checked) {
         return;
     }
-    showResults();
+    showResults("reveal");
     const result = predictionText(s, predicted);
     showMessage(predictResult, result.key, result.values);
 }
 
-revealButton.addEventListener("click", () => {
+// Reveals with the prediction given: total reflection pressed, else the
+// angle typed.
+function revealPrediction() {
     reveal(predictTotal.getAttribute("aria-pressed") === "true" ? "total"
         : predictField.value.trim());
+}
+
+revealButton.addEventListener("click", revealPrediction);
+
+// Enter in the field reveals, as a form's field sends it.
+predictField.addEventListener("keydown", (e) => {
+    if (e.key === "Enter" && !e.isComposing) {
+        e.preventDefault();
+        revealPrediction();
+    }
 });
 
 // The total reflection button is the prediction "total reflection" while
@@ -117,7 +167,7 @@ function setPredicting(on) {
     if (on) {
         hideResults(state());
     } else {
-        showResults();
+        showResults("off");
         predictResult.textContent = "";
     }
 }
@@ -131,15 +181,26 @@ onShown((s) => {
     }
 });
 
+// The part of the frame the cover hides: everything right of the point of
+// incidence, from the top edge to the bottom, where the reflected and the
+// refracted ray leave in either direction, in the frame's pixels.
+// NOTE: the panel's results (page_limits) lie there too, right of the
+// point of incidence; its settings lie left of it.
+export function coverBox() {
+    const { frame, incidence } = limits();
+    return { x: incidence.x, y: 0, width: frame.width - incidence.x, height: frame.height };
+}
+
 // The cover's frame lies over the picture (picture.js lays it whenever the
-// picture moves); the cover hides the panel's results, where the program
-// draws them (page_limits), in percent of the frame.
+// picture moves); the cover lies on its box, in percent of the frame, so
+// that it stays there at every size of the picture.
 layOver(predictFrame);
 onStart(() => {
-    const { frame, results } = limits();
+    const { frame } = limits();
+    const box = coverBox();
     const style = predictCover.style;
-    style.left = (100 * results.x / frame.width) + "%";
-    style.top = (100 * results.y / frame.height) + "%";
-    style.width = (100 * results.width / frame.width) + "%";
-    style.height = (100 * results.height / frame.height) + "%";
+    style.left = (100 * box.x / frame.width) + "%";
+    style.top = (100 * box.y / frame.height) + "%";
+    style.width = (100 * box.width / frame.width) + "%";
+    style.height = (100 * box.height / frame.height) + "%";
 });

@@ -2,7 +2,11 @@
 // 800 x 600 PNG, downloaded under a name that tells its state, such as
 // refraction-n1.50-72.3deg-mode1.png. With the labels on (page/views.js)
 // they are drawn in, on a copy of the frame; the program's pixels elsewhere
-// stay as they are.
+// stay as they are. While a prediction is asked for (page/predict.js) the
+// picture saved is the question, as the screen shows it: the labels that
+// show, and the cover over everything right of the point of incidence
+// drawn in, named ...-question.png; a teacher can hand it out, and it tells
+// nothing the screen does not.
 //
 // NOTE: the picture goes out through a blob URL made in the page, which the
 // page's policy allows: nothing is asked of the network.
@@ -10,18 +14,23 @@
 // State owned here: none.
 import { download } from "./download.js";
 import { picture } from "./picture.js";
+import { coverBox, predicting } from "./predict.js";
 import { onShown, state } from "./program.js";
 import { labelsLayer, labelsSwitch } from "./views.js";
 
 const saveButton = document.getElementById("save");
+const predictCover = document.getElementById("predict-cover");
 
-// The file name of the picture of a state, with the panel's digits.
-function pictureName(s) {
-    return "refraction-n" + s.n + "-" + s.angle + "deg-mode" + s.mode + ".png";
+// The file name of the picture of a state, with the panel's digits; a
+// question's is marked so.
+function pictureName(s, question) {
+    return "refraction-n" + s.n + "-" + s.angle + "deg-mode" + s.mode +
+        (question ? "-question" : "") + ".png";
 }
 
 // Draws the labels' layer onto a 2D context in the frame's pixels: its
-// lines, arcs and texts with their own computed style.
+// lines, arcs and texts with their own computed style; those not shown
+// (a result while a prediction is asked for) are left out.
 // NOTE: the page's policy allows no image from a blob or data URL, so the
 // layer is drawn shape by shape rather than as an SVG image.
 function drawLayer(ctx) {
@@ -29,6 +38,9 @@ function drawLayer(ctx) {
     for (let i = 0; i < shapes.length; i++) {
         const shape = shapes[i];
         const look = getComputedStyle(shape);
+        if (look.display === "none") {
+            continue;
+        }
         ctx.save();
         ctx.lineWidth = parseFloat(look.strokeWidth);
         ctx.strokeStyle = look.stroke;
@@ -56,10 +68,24 @@ function drawLayer(ctx) {
     }
 }
 
-// The picture to save: the canvas itself, or with the labels on a copy of
-// it with them drawn in.
-function pictureToSave() {
-    if (!labelsSwitch.checked) {
+// Draws the prediction's cover onto a 2D context in the frame's pixels: its
+// box in its own colour, its "?" in the middle.
+function drawCover(ctx) {
+    const box = coverBox();
+    const look = getComputedStyle(predictCover);
+    ctx.fillStyle = look.backgroundColor;
+    ctx.fillRect(box.x, box.y, box.width, box.height);
+    ctx.fillStyle = look.color;
+    ctx.font = Math.round(box.height / 8) + "px " + look.fontFamily;
+    ctx.textAlign = "center";
+    ctx.textBaseline = "middle";
+    ctx.fillText(predictCover.textContent, box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// The picture to save: the canvas itself, or a copy of it with the labels
+// drawn in and, while a prediction is asked for, the cover over them.
+function pictureToSave(question) {
+    if (!labelsSwitch.checked && !question) {
         return picture;
     }
     const copy = document.createElement("canvas");
@@ -67,7 +93,12 @@ function pictureToSave() {
     copy.height = picture.height;
     const ctx = copy.getContext("2d");
     ctx.drawImage(picture, 0, 0);
-    drawLayer(ctx);
+    if (labelsSwitch.checked) {
+        drawLayer(ctx);
+    }
+    if (question) {
+        drawCover(ctx);
+    }
     return copy;
 }
 
@@ -76,8 +107,9 @@ saveButton.addEventListener("click", function () {
     if (s === null) {
         return;
     }
-    const name = pictureName(s);
-    pictureToSave().toBlob(function (blob) {
+    const question = predicting();
+    const name = pictureName(s, question);
+    pictureToSave(question).toBlob(function (blob) {
         if (blob === null) {
             return;
         }

@@ -4,7 +4,11 @@
 // octaves), on a logarithmic scale of R (page/tone.js), sounding while the
 // settings change and fading out once they rest; short cues when total
 // reflection begins and ends and when R∥ passes through zero at Brewster's
-// angle; and "listen", the current value for a second.
+// angle; and "listen", the current value for a second. While a prediction
+// is asked for (page/predict.js) the sound would tell the answer: nothing
+// sounds and "listen" is off, saying why, until reveal, which sounds the
+// revealed value as "listen" does (with the cue of total reflection when
+// the light is totally reflected).
 //
 // Every number is the program's, through the bridge (state(), angles());
 // Web Audio only: no sound file, no network. Nothing sounds until a person
@@ -12,12 +16,22 @@
 //
 // State owned here: the audio context and its tone, and the state last
 // heard.
+import { showMessage } from "./messages.js";
+import { onPredict, predicting } from "./predict.js";
 import { angles, onShown, state } from "./program.js";
 import { later } from "./rest.js";
 import { toneFrequency } from "./tone.js";
 
 const soundSwitch = document.getElementById("sound");
 const listenButton = document.getElementById("listen");
+
+// Why "listen" is off while a prediction is asked for: said beside it, and
+// its description.
+const listenReason = document.createElement("span");
+listenReason.id = "listen-reason";
+listenReason.hidden = true;
+listenButton.after(listenReason);
+showMessage(listenReason, "sound.after-reveal", null);
 
 // The tone's loudness (0 to 1), how fast it follows (s, a time constant),
 // how long the settings must rest before it fades (ms) and how long the
@@ -148,15 +162,17 @@ function cuesOf(last, s) {
     return cues;
 }
 
-// With each change of the settings, while the sound is on: the tone, and the
-// cues of the step.
+// With each change of the settings, while the sound is on and no prediction
+// is asked for: the tone, and the cues of the step.
+// NOTE: predict.js, imported above, heard the same state first and has
+// hidden its results already when it asks a new question.
 onShown((s) => {
     if (s === null) {
         fadeTone();
         soundLast = null;
         return;
     }
-    if (soundSwitch.checked && soundContext !== null) {
+    if (soundSwitch.checked && soundContext !== null && !predicting()) {
         const cues = cuesOf(soundLast, s);
         sound(s.exact.mean, toneRest);
         for (let i = 0; i < cues.length; i++) {
@@ -166,8 +182,21 @@ onShown((s) => {
     soundLast = { mode: s.mode, n: s.exact.n, angle: s.exact.angle, total: s.total };
 });
 
+// "Listen" is on with the sound, except while a prediction is asked for,
+// when it says why beside it (with the sound off, the switch says why).
+function showListen() {
+    const asking = predicting() && soundSwitch.checked;
+    listenButton.disabled = !soundSwitch.checked || predicting();
+    listenReason.hidden = !asking;
+    if (asking) {
+        listenButton.setAttribute("aria-describedby", listenReason.id);
+    } else {
+        listenButton.removeAttribute("aria-describedby");
+    }
+}
+
 soundSwitch.addEventListener("change", function () {
-    listenButton.disabled = !soundSwitch.checked;
+    showListen();
     if (soundSwitch.checked) {
         startSound();
     } else {
@@ -177,8 +206,24 @@ soundSwitch.addEventListener("change", function () {
 
 listenButton.addEventListener("click", function () {
     const s = state();
-    if (s !== null && soundSwitch.checked) {
+    if (s !== null && soundSwitch.checked && !predicting()) {
         sound(s.exact.mean, listenTime);
+    }
+});
+
+// A new question silences the tone; reveal sounds the answer as "listen"
+// does, with the cue of total reflection when the light is totally
+// reflected.
+onPredict((what) => {
+    showListen();
+    const s = state();
+    if (what === "hide") {
+        fadeTone();
+    } else if (what === "reveal" && s !== null && soundSwitch.checked && startSound()) {
+        sound(s.exact.mean, listenTime);
+        if (s.total) {
+            cue("total-begin");
+        }
     }
 });
 
