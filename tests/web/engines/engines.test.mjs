@@ -74,7 +74,7 @@ const CONTROLS = [
 // What typed into a field it must refuse, and the word its message has.
 const REFUSED = [
   ['#angle-field', '95', /範囲/, /out of range/i],
-  ['#n-field', '..', /数ではありません/, /not a number/i],
+  ['#n-field', '..', /数値ではありません/, /not a number/i],
 ];
 
 // Drags on the picture (canvas pixels) from the incident ray's side, in a
@@ -112,7 +112,7 @@ function readoutParts(s) {
       `⊥偏光 ${s.perpendicular}%`, `∥偏光 ${s.parallel}%`],
     en: [from ? 'From the air into the material' : 'From the material into the air',
       `refractive index ${s.n}`, `angle of incidence ${s.angle}°`,
-      s.total ? 'total reflection occurs' : `refraction angle ${s.refraction}°`,
+      s.total ? 'total internal reflection occurs' : `angle of refraction ${s.refraction}°`,
       `⊥ (perpendicular) ${s.perpendicular}%`, `∥ (parallel) ${s.parallel}%`],
   };
 }
@@ -272,7 +272,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     // place, in place of a row with the same printed angle.
     const { state } = await keyed(setting);
     // A row in total reflection names it in place of a refraction angle.
-    const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
+    const refraction = (o) => (o.total ? '全反射 total internal reflection' : o.refraction);
     const rows = [[state.angle, refraction(state), state.perpendicular, state.parallel, true]];
     for (let a = 5; a <= 85; a += 5) {
       const o = await suite.reference.optics(state.exact.n, a, state.mode);
