@@ -29,9 +29,17 @@ export function pageBidiFaults() {
     if (typeof SVGTextContentElement !== 'undefined' && e instanceof SVGTextContentElement) {
       const s = e.textContent;
       const { top, bottom } = e.getBoundingClientRect();
-      for (let i = 0; i < s.length; i++) {
+      // NOTE: Firefox and WebKit do not address the direction marks as
+      // characters of an SVG text; chromium does.
+      const count = e.getNumberOfChars();
+      const marks = /[\u200e\u200f\u061c\u2066-\u2069]/;
+      const unaddressed = count < s.length;
+      let at = 0;
+      for (let i = 0; i < s.length && at < count; i++) {
+        if (unaddressed && marks.test(s[i])) continue;
+        const index = at++;
         if (hidden.test(s[i])) continue;
-        const r = e.getExtentOfChar(i);
+        const r = e.getExtentOfChar(index);
         out.push({ c: s[i], left: r.x, right: r.x + r.width, top, bottom });
       }
       return out;
