@@ -11,7 +11,7 @@
 // language's form (numbers.js).
 //
 // State owned here: the curves last made and the plot's measures.
-import { language, onLanguage, put, text } from "./lang.js";
+import { isolated, language, onLanguage, put, text } from "./lang.js";
 import { writeNumber } from "./numbers.js";
 import { angles, limits, onShown, optics, state } from "./program.js";
 import { addSvg } from "./svg.js";
@@ -90,9 +90,12 @@ function plotY(r) {
 }
 
 // Adds a text of the page's language; in Japanese the English text after
-// it, marked as English, unless english is null.
+// it, marked as English, unless english is null. The plot is laid out left
+// to right in every language: a text of a language written right to left
+// is isolated in it, so that it reads right to left with its numbers and
+// units in their places (lang.js).
 function addLabel(parent, attributes, shown, english) {
-    const label = addSvg(parent, "text", attributes, shown);
+    const label = addSvg(parent, "text", attributes, isolated(shown));
     if (language() === "ja" && english !== null) {
         addSvg(label, "tspan", { "class": "en", lang: "en" }, " " + english);
     }

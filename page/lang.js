@@ -17,6 +17,7 @@
 import { catalogues, languages } from "catalogues";
 import { preferredLanguage } from "./languages.js";
 import { writeNumber, writePercent } from "./numbers.js";
+import { onStart } from "./program.js";
 
 export { languages };
 
@@ -58,27 +59,68 @@ function pieces(message) {
     return parts;
 }
 
+// The marks that isolate a run of text written left to right (U+2066
+// left-to-right isolate ... U+2069 pop directional isolate), and the units
+// that stay with the number before them.
+const LTR_ISOLATE = "\u2066";
+const END_ISOLATE = "\u2069";
+const UNIT = /^[°%]+/;
+
+// A value of a text's named place that is a number: a JS number, a number
+// as the program printed it, or a function that writes one (percent()).
+function isNumber(value) {
+    return typeof value === "number" || typeof value === "function" ||
+        /^-?[0-9]+(\.[0-9]+)?$/.test(value);
+}
+
 // The text of a key in a catalogue (the shown one by default), with each
 // {name} replaced by values[name]: a number as the program printed it,
 // written in that language's form, or a function called with the language
 // for its text.
+// NOTE: in a language written right to left each number, with the unit
+// that follows its place ("{angle}°"), is isolated as a run written left
+// to right: else the bidirectional algorithm puts the degree sign on the
+// other side of the number, or the number on the other side of the words
+// before it, wherever the text stands in a left-to-right box (the curves'
+// plot).
 export function text(key, values, lang) {
-    const from = lang ? catalogues[lang] : catalogue;
+    const code = lang || shownLanguage;
+    const from = catalogues[code];
     const message = Object.hasOwn(from, key) ? from[key] : english[key];
+    const isolate = from["language.dir"] === "rtl";
     const parts = pieces(message);
     let out = parts[0];
     for (let i = 1; i < parts.length; i += 2) {
         const name = parts[i];
+        let after = parts[i + 1];
         if (!values || !Object.hasOwn(values, name)) {
             out += "{" + name + "}";
         } else {
             const value = values[name];
-            out += typeof value === "function" ? value(lang || shownLanguage)
-                : writeNumber(value, lang || shownLanguage);
+            const written = typeof value === "function" ? value(code) : writeNumber(value, code);
+            if (isolate && isNumber(value)) {
+                const unit = UNIT.exec(after);
+                const sign = unit === null ? "" : unit[0];
+                out += LTR_ISOLATE + written + sign + END_ISOLATE;
+                after = after.slice(sign.length);
+            } else {
+                out += written;
+            }
         }
-        out += parts[i + 1];
+        out += after;
     }
     return out;
+}
+
+// A text as it stands in a box laid out left to right (the curves' plot),
+// in a language written right to left: isolated, so that it reads in the
+// direction of its first letter (U+2068 first strong isolate): right to
+// left where it starts with a word of the language, left to right where
+// it starts with a symbol's letters ("R⊥ (s)"). Any other language's text
+// comes back as it is.
+export function isolated(message, lang) {
+    const from = catalogues[lang || shownLanguage];
+    return from["language.dir"] === "rtl" ? "\u2068" + message + END_ISOLATE : message;
 }
 
 // The nodes of a text: one text node; in a Japanese text of the markup,
@@ -172,13 +214,20 @@ for (const code of languages) {
     languageMenu.appendChild(option);
 }
 
-// Shows the page in a language: the document's language and direction,
-// every text, and the menu; then tells the listeners.
+// Titles the document with the page's heading in its language, in
+// Japanese with the English after it, as the heading is shown.
+function putTitle() {
+    document.title = text("heading") + (shownLanguage === "ja" ? " " + text("heading", null, "en") : "");
+}
+
+// Shows the page in a language: the document's language, direction and
+// title, every text, and the menu; then tells the listeners.
 export function setLanguage(code) {
     shownLanguage = code;
     catalogue = catalogues[code];
     document.documentElement.lang = code;
     document.documentElement.dir = catalogue["language.dir"];
+    putTitle();
     document.getElementById("panel-words").hidden = code === "ja";
     languageMenu.value = code;
     putMarkup();
@@ -188,6 +237,11 @@ export function setLanguage(code) {
 }
 
 languageMenu.addEventListener("change", () => setLanguage(languageMenu.value));
+
+// NOTE: the program titles its window as it starts (glutCreateWindow,
+// web/glut.cpp), in English, after the page has its language: the title
+// is put back in the page's language once the program runs.
+onStart(putTitle);
 
 // At the start: the link's language, else the browser's.
 const wanted = navigator.languages && navigator.languages.length ? navigator.languages

@@ -306,9 +306,9 @@ describe('the number fields', () => {
   // out of range and no number (the empty field's included), in each field.
   const BAD = [
     { field: 'angle', text: '95', says: /範囲/, en: /out of range/i },
-    { field: 'angle', text: '', says: /数ではありません/, en: /not a number/i },
+    { field: 'angle', text: '', says: /数値ではありません/, en: /not a number/i },
     { field: 'n', text: '5.01', says: /範囲/, en: /out of range/i },
-    { field: 'n', text: '..', says: /数ではありません/, en: /not a number/i },
+    { field: 'n', text: '..', says: /数値ではありません/, en: /not a number/i },
   ];
   for (const { field, text, says, en } of BAD) {
     it(`the ${field} field refuses "${text}" with its message and changes nothing`, async () => {

@@ -221,7 +221,7 @@ describe('the reflectance curves', () => {
       const current = read(en, th);
       const rows = [];
       // In total reflection the refraction angle's cell names it.
-      const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
+      const refraction = (o) => (o.total ? '全反射 total internal reflection' : o.refraction);
       for (let a = 5; a <= 85; a += 5) {
         const o = read(en, a);
         if (o.angle !== current.angle) rows.push([o.angle, refraction(o), o.perpendicular, o.parallel, false]);
@@ -246,7 +246,7 @@ describe('the reflectance curves', () => {
       assert.deepEqual(shown, await bridgeRows(page, ...to));
       assert.equal(shown.filter((r) => r[4]).length, 1);
       if (to[1] === 72.3) assert.deepEqual(shown.find((r) => r[4]), ['72.3',
-        '全反射 total reflection', '100.0', '100.0', true]);
+        '全反射 total internal reflection', '100.0', '100.0', true]);
       await closeClean(tab);
     });
   }
@@ -265,7 +265,7 @@ describe('the reflectance curves', () => {
     plot = await texts();
     assert.ok(plot.includes('臨界角 41.8° critical angle'), plot.join(' | '));
     assert.ok(plot.includes('ブルースター角 33.7° Brewster\'s angle'), plot.join(' | '));
-    assert.ok(plot.includes('全反射 total reflection'), plot.join(' | '));
+    assert.ok(plot.includes('全反射 total internal reflection'), plot.join(' | '));
     // The axes in both languages, the English marked as such.
     assert.ok(plot.includes('入射角 (°) angle of incidence'), plot.join(' | '));
     assert.ok(plot.includes('反射率 (%) reflectance'), plot.join(' | '));
@@ -329,7 +329,7 @@ describe('the curves\' named angles', () => {
           continue;
         }
         assert.ok(plot.includes(`臨界角 ${critical}° critical angle`), shown);
-        assert.ok(plot.includes('全反射 total reflection'), shown);
+        assert.ok(plot.includes('全反射 total internal reflection'), shown);
         if (from === null) {
           assert.ok(!plot.some((t) => /から|from/.test(t)), shown);
         } else {
@@ -371,7 +371,7 @@ describe('the curves\' named angles', () => {
       // The rows' cells: angle, refraction cell, R⊥, R∥.
       const rows = (await curvesShown(tab.page)).rows.map((r) => r.slice(0, 4));
       assert.equal(rows.length, count);
-      const marked = rows.filter((r) => r[1] === '全反射 total reflection').map((r) => r[0]);
+      const marked = rows.filter((r) => r[1] === '全反射 total internal reflection').map((r) => r[0]);
       assert.deepEqual(marked, total);
       for (const row of rows) {
         if (total.includes(row[0])) {

@@ -16,7 +16,8 @@
 // no policy violation and no request for another file on the way.
 // Apart from these, the page's languages: a link, the language menu and the
 // browser's preferred languages each choose the language, and a link's page
-// has chromium's frame and readout in it. (A link's state and a bad link's
+// has chromium's frame and readout in it; in Arabic each number keeps its
+// unit on its right and → raises the angle on the slider and the keys. (A link's state and a bad link's
 // message in each engine: link/link.test.mjs.)
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html REFRACTION_ENGINE=firefox \
@@ -36,6 +37,7 @@ import { TITLE, WAIT } from '../harness/drive.mjs';
 import {
   DRIVERS, ENGINE, PAGE, closeClean, engineAndProgram, message,
 } from '../harness/engine.mjs';
+import { pageBidiFaults, pageRaising } from '../languages/bidi.mjs';
 import { dragAngle } from '../../../page/values.js';
 
 // n presses of a typed key, as actions.
@@ -74,7 +76,7 @@ const CONTROLS = [
 // What typed into a field it must refuse, and the word its message has.
 const REFUSED = [
   ['#angle-field', '95', /範囲/, /out of range/i],
-  ['#n-field', '..', /数ではありません/, /not a number/i],
+  ['#n-field', '..', /数値ではありません/, /not a number/i],
 ];
 
 // Drags on the picture (canvas pixels) from the incident ray's side, in a
@@ -112,7 +114,7 @@ function readoutParts(s) {
       `⊥偏光 ${s.perpendicular}%`, `∥偏光 ${s.parallel}%`],
     en: [from ? 'From the air into the material' : 'From the material into the air',
       `refractive index ${s.n}`, `angle of incidence ${s.angle}°`,
-      s.total ? 'total reflection occurs' : `refraction angle ${s.refraction}°`,
+      s.total ? 'total internal reflection occurs' : `angle of refraction ${s.refraction}°`,
       `⊥ (perpendicular) ${s.perpendicular}%`, `∥ (parallel) ${s.parallel}%`],
   };
 }
@@ -144,7 +146,8 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
   it('draws the program\'s first frame under its title, and says its numbers', async () => {
     const { engine, start } = suite;
     const tab = await engine.open(PAGE);
-    assert.equal(await tab.title(), TITLE);
+    // The page's title, in its language (Japanese) with the English after it.
+    assert.equal(await tab.title(), `光の反射/屈折 ${TITLE}`);
     assert.equal(await tab.frames(), 1);
     assert.equal(await tab.frameHash(), start.hash);
     assert.equal(await tab.shown('#canvas'), true);
@@ -272,7 +275,7 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
     // place, in place of a row with the same printed angle.
     const { state } = await keyed(setting);
     // A row in total reflection names it in place of a refraction angle.
-    const refraction = (o) => (o.total ? '全反射 total reflection' : o.refraction);
+    const refraction = (o) => (o.total ? '全反射 total internal reflection' : o.refraction);
     const rows = [[state.angle, refraction(state), state.perpendicular, state.parallel, true]];
     for (let a = 5; a <= 85; a += 5) {
       const o = await suite.reference.optics(state.exact.n, a, state.mode);
@@ -478,6 +481,32 @@ describe(`the page's languages in ${ENGINE}`, { timeout: 300000 }, () => {
     const fragment = '#lang=fr&n=1.33&angle=45.0&mode=1';
     assert.equal(await tab.textOnce('location.hash', fragment), fragment);
     assert.match(await tab.value('#readout-main'), /^De l’air vers le milieu\s: indice de réfraction 1,33/);
+    await closeClean(tab);
+  });
+
+  // Arabic as the engine lays it out: the numbers with their units, and the
+  // angle raised by the right arrow on the slider and by the key on the
+  // right, the slider's right end a large angle.
+  it('Arabic: each number keeps its unit on its right, and → raises the angle', async () => {
+    const tab = await engine.open(PAGE, '#lang=ar&n=1.50&angle=60.0&mode=2&labels=1');
+    await tab.clickOn('#curves-button');
+    const { read, faults } = await tab.evaluate(pageBidiFaults);
+    assert.ok(read >= 20, `${read} texts read`);
+    assert.deepEqual(faults, []);
+    assert.equal(await tab.value('#angle-field'), '60.0');
+    const seen = await tab.evaluate(pageRaising);
+    assert.deepEqual(seen.sliders, ['ltr', 'ltr']);
+    assert.ok(seen.keys.up.left >= seen.keys.down.right, 'the raising arrow is not on the right');
+    await tab.evaluate(() => document.getElementById('angle-slider').focus());
+    await tab.keys(['ArrowRight']);
+    assert.equal(await tab.value('#angle-field'), '60.1');
+    await tab.click('ArrowRight');
+    assert.equal(await tab.value('#angle-field'), '60.2');
+    const y = Math.round(seen.sliderMiddle);
+    const middle = Math.round((seen.slider.left + seen.slider.right) / 2);
+    await tab.dragAt({ x: middle, y }, { x: Math.round(seen.slider.right) - 3, y });
+    const angle = Number(await tab.value('#angle-field'));
+    assert.ok(angle > 80, `${angle} after a drag to the slider's right end`);
     await closeClean(tab);
   });
 

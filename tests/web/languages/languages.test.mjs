@@ -9,7 +9,12 @@
 // language's decimal sign and its textbook terms, the polarisations'
 // symbols are said as words, and nothing overlaps or is cut at 320 CSS
 // pixels and at 1280 x 720. In Arabic the layout is mirrored and the
-// picture is not. The menu, the link and the browser's preferred languages
+// picture, the plot, the sliders and the keys' row are not: → raises the
+// angle on each, and every number keeps its unit on its right and follows
+// the words before it (bidi.mjs reads where the glyphs land). In every
+// language no two labels over the picture overlap, over a table of states,
+// and the document's title is the page's heading in it, after the
+// program's own title and after a change of language. The menu, the link and the browser's preferred languages
 // each choose the language; the address follows the menu; the announcement
 // after a change of language is in it, and a message shown is written again
 // in it; Start again keeps it. (Which language a browser's tags choose,
@@ -29,7 +34,8 @@ import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { frameHash, sendActions, settle } from '../harness/browser.mjs';
 import { axNodes, recordAnnouncements, violations } from '../harness/access.mjs';
-import { closeClean, keysHash, opened } from '../harness/suite.mjs';
+import { closeClean, keysHash, opened, programSetting } from '../harness/suite.mjs';
+import { pageBidiFaults, pageRaising } from './bidi.mjs';
 
 const LANG_DIR = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'page', 'lang');
 
@@ -354,11 +360,129 @@ describe('each language\'s layout', () => {
     };
     const en = await places('en');
     const ar = await places('ar');
+    // NOTE: the keys' row keeps the picture's left to right (→ raises the
+    // angle there as on the picture), as the plot does.
     assert.deepEqual({ ...en, frame: '' }, { keys: true, tools: true, columns: true, readout: 'ltr',
       canvas: 'none', plot: 'ltr', frame: '' });
-    assert.deepEqual({ ...ar, frame: '' }, { keys: false, tools: false, columns: false, readout: 'rtl',
+    assert.deepEqual({ ...ar, frame: '' }, { keys: true, tools: false, columns: false, readout: 'rtl',
       canvas: 'none', plot: 'ltr', frame: '' });
     assert.equal(ar.frame, en.frame, 'the picture differs from the English page\'s');
+  });
+});
+
+describe('the labels over the picture', () => {
+  // States [n, angle, mode] where labels come close: small angles (the two
+  // θ₁ on either side of the normal), grazing ones, near and past the
+  // critical angle, the extremes of n.
+  const STATES = [
+    [1.50, 0.1, 1], [1.33, 2.0, 1], [1.33, 45.0, 1], [1.50, 60.0, 1], [2.42, 89.9, 1],
+    [5.00, 30.0, 1], [1.50, 0.1, 2], [1.50, 30.0, 2], [1.50, 41.8, 2], [1.50, 72.3, 2],
+    [1.01, 80.0, 2], [2.42, 20.0, 2],
+  ];
+  for (const [code, want] of Object.entries(LANGUAGES)) {
+    it(`${code}: no two labels overlap, in ${STATES.length} states`, async () => {
+      const tab = await openAt(`#lang=${code}&labels=1`, { size: { width: 1280, height: 720 } });
+      const { page } = tab;
+      const found = [];
+      for (const [n, angle, mode] of STATES) {
+        const setting = [n.toFixed(2), angle.toFixed(1), mode];
+        await page.evaluate((fragment) => { location.hash = fragment; },
+          `#lang=${code}&n=${setting[0]}&angle=${setting[1]}&mode=${mode}&labels=1`);
+        await page.waitForFunction((angle) => [...document.querySelectorAll('#labels-layer text')]
+          .some((t) => t.textContent.includes(angle)), { timeout: 10000 }, written(setting[1], want.sign));
+        assert.deepEqual(await programSetting(page), setting);
+        const seen = await page.evaluate(() => {
+          const boxes = [...document.querySelectorAll('#labels-layer text')]
+            .map((t) => ({ t: t.textContent, b: t.getBoundingClientRect() }));
+          const overlaps = [];
+          for (let i = 0; i < boxes.length; i++) {
+            for (let j = i + 1; j < boxes.length; j++) {
+              const a = boxes[i].b;
+              const b = boxes[j].b;
+              const dx = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+              const dy = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+              if (dx > 0 && dy > 0) {
+                overlaps.push(`"${boxes[i].t}" overlaps "${boxes[j].t}" by ${dx.toFixed(1)} x ${dy.toFixed(1)}`);
+              }
+            }
+          }
+          return { count: boxes.length, overlaps };
+        });
+        assert.ok(seen.count >= 3, `${seen.count} labels at ${setting.join(' ')}`);
+        found.push(...seen.overlaps.map((o) => `${setting.join(' ')}: ${o}`));
+      }
+      assert.deepEqual(found, []);
+      await closeClean(tab);
+    });
+  }
+});
+
+describe('Arabic reads one way', () => {
+  // States with the curves open: Brewster's, the critical angle and total
+  // reflection marked; and from the air.
+  for (const fragment of ['#lang=ar&n=1.50&angle=60.0&mode=2&labels=1',
+    '#lang=ar&n=1.50&angle=30.0&mode=1&labels=1']) {
+    it(`each number keeps its unit on its right and follows its words, ${fragment}`, async () => {
+      const tab = await openAt(fragment, { size: { width: 1280, height: 720 } });
+      await tab.page.click('#curves-button');
+      await settle(tab.page);
+      const { read, faults } = await tab.page.evaluate(pageBidiFaults);
+      assert.ok(read >= 20, `${read} texts read`);
+      assert.deepEqual(faults, []);
+      await closeClean(tab);
+    });
+  }
+
+  it('→ raises the angle on the picture, the slider and the on-screen keys; + raises n', async () => {
+    const tab = await openAt('#lang=ar&n=1.50&angle=30.0&mode=1');
+    const { page } = tab;
+    const seen = await page.evaluate(pageRaising);
+    assert.deepEqual(seen.sliders, ['ltr', 'ltr']);
+    assert.ok(seen.keys.up.left >= seen.keys.down.right, 'the raising arrow is not on the right');
+    assert.ok(seen.keys.nUp.left >= seen.keys.nDown.right, '+ is not on the right of −');
+    // The picture's right arrow, the slider's, and the key on the right.
+    await page.focus('#canvas');
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await programSetting(page), ['1.50', '30.1', 1]);
+    await page.focus('#angle-slider');
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await programSetting(page), ['1.50', '30.2', 1]);
+    const right = await page.evaluate(() => {
+      const keys = [...document.querySelectorAll('#bar button[data-key^="Arrow"]')];
+      keys.sort((a, b) => a.getBoundingClientRect().left - b.getBoundingClientRect().left);
+      return keys[1].getAttribute('data-key');
+    });
+    await page.click(`[data-key="${right}"]`);
+    assert.deepEqual(await programSetting(page), ['1.50', '30.3', 1]);
+    // A click near the slider's right end is a large angle.
+    await page.mouse.click(seen.slider.right - 4, seen.sliderMiddle);
+    const [, angle] = await programSetting(page);
+    assert.ok(Number(angle) > 80, `${angle} after a click at the slider's right end`);
+    await closeClean(tab);
+  });
+});
+
+describe('the title', () => {
+  // The document's title in a language: its heading, in Japanese with the
+  // English after it, as the heading is shown.
+  const titleOf = (code) => CATALOGUES[code].heading +
+    (code === 'ja' ? ` ${CATALOGUES.en.heading}` : '');
+  for (const code of Object.keys(LANGUAGES)) {
+    it(`${code}: the page's title is in it once the program runs`, async () => {
+      const tab = await openAt(`#lang=${code}`);
+      assert.equal(await tab.page.title(), titleOf(code));
+      await closeClean(tab);
+    });
+  }
+
+  it('follows the menu: Arabic, German, Japanese', async () => {
+    const tab = await openAt('#lang=en');
+    const { page } = tab;
+    for (const code of ['ar', 'de', 'ja']) {
+      await page.select('select[name="lang"]', code);
+      assert.equal(await page.title(), titleOf(code));
+    }
+    await closeClean(tab);
   });
 });
 

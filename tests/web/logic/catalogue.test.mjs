@@ -137,6 +137,71 @@ describe('the catalogues', () => {
   });
 });
 
+describe('the words of each country\'s school physics', () => {
+  // [language, a word its students do not use, the word their lessons use,
+  // the texts that must say it]. NOTE: the old words are as the students
+  // met them on the page (page/lang/GLOSSARY.md says why each changed).
+  const WORDS = [
+    ['en', /refraction angle/, 'angle of refraction',
+      ['term.refraction', 'readout.refraction', 'table.refraction', 'predict.ask', 'curves.caption']],
+    ['en', /total reflection/, 'total internal reflection',
+      ['term.total', 'readout.total', 'predict.not-total', 'picture.description']],
+    ['fr', /coefficient de réflexion/, 'facteur de réflexion',
+      ['term.reflectance', 'readout.text', 'readout.spoken', 'table.rs', 'views.sound']],
+    ['fr', /affichage projecteur/, 'vidéoprojecteur', ['views.projector']],
+    ['zh-Hans', /光的份额/, '光所占的比例', ['views.labels']],
+    ['zh-Hant', /光的份額/, '光所占的比例', ['views.labels']],
+    ['zh-Hans', /亚克力/, '有机玻璃', ['material.acrylic']],
+    ['ko', /빛의 몫/, '빛의 비율', ['views.labels']],
+    ['ko', /물질/, '매질', ['term.material', 'term.mode1', 'readout.mode2', 'key.mode1']],
+    ['ko', /브루스터 각/, '브루스터각', ['term.brewster', 'tools.brewster']],
+    ['ar', /المادة/, 'الوسط', ['term.material', 'term.mode1', 'readout.mode2', 'key.mode1', 'picture.keys']],
+    ['hi', /शुरुआती स्थिति/, 'आरंभिक स्थिति पर लौटाएँ', ['tools.reset']],
+    ['hi', /सीमा-पृष्ठ/, 'अंतरापृष्ठ', ['picture.description']],
+    ['id', /\bbahan\b/i, 'medium', ['term.material', 'term.mode1', 'readout.mode2', 'key.mode1']],
+    ['ja', /数ではありません/, '数値ではありません', ['message.nan']],
+  ];
+  // Where a catalogue uses a word of the table's old ones, and where a
+  // text named lacks the new one, one line each.
+  function misworded(code, catalogue, old, now, keys) {
+    const found = Object.entries(catalogue).filter(([, text]) => old.test(text))
+      .map(([key]) => `${code} ${key} says ${old}`);
+    for (const key of keys) {
+      if (!catalogue[key].toLowerCase().includes(now.toLowerCase())) found.push(`${code} ${key} lacks ${now}`);
+    }
+    return found;
+  }
+  for (const [code, old, now, keys] of WORDS) {
+    it(`${code}: "${now}", never ${old}`, () => {
+      assert.deepEqual(misworded(code, read(code), old, now, keys), []);
+    });
+  }
+  it('catch an old word left in a text', () => {
+    const planted = { ...read('ko'), 'readout.mode1': '공기에서 물질로' };
+    assert.deepEqual(misworded('ko', planted, /물질/, '매질', ['key.mode1']), ['ko readout.mode1 says /물질/']);
+  });
+
+  // Which arrow raises the angle: the right one, in every language, said
+  // in the keys' description before the left one.
+  const RIGHT = { en: 'right arrow', de: 'rechts', es: 'derecha', 'pt-BR': 'direita', fr: 'droite',
+    hi: 'दायाँ', id: 'kanan', ja: '→', ko: '오른쪽', 'zh-Hans': '右', 'zh-Hant': '右', ar: 'الأيمن' };
+  const LEFT = { en: 'left arrow', de: 'links', es: 'izquierda', 'pt-BR': 'esquerda', fr: 'gauche',
+    hi: 'बायाँ', id: 'kiri', ja: '←', ko: '왼쪽', 'zh-Hans': '左', 'zh-Hant': '左', ar: 'الأيسر' };
+  for (const code of Object.keys(RIGHT)) {
+    it(`${code}: the keys' description says the right arrow raises the angle`, () => {
+      const { 'picture.keys': keys, 'key.angle-up': up } = read(code);
+      const right = keys.indexOf(RIGHT[code]);
+      const left = keys.indexOf(LEFT[code]);
+      assert.ok(right >= 0 && left > right, keys);
+      // The raising is said between the two arrows, in the words of the
+      // raising key (its verb or adjective).
+      const between = keys.slice(right, left);
+      const raising = up.split(/\s+/).filter((w) => w.length > 1 && !read(code)['term.angle'].includes(w));
+      assert.ok(raising.length === 0 || raising.some((w) => between.includes(w)) || between.includes(up), `${between} | ${up}`);
+    });
+  }
+});
+
 describe('the page names only keys the catalogues have', () => {
   const english = read('en');
   const html = fs.readFileSync(path.join(PAGE_DIR, 'page.html'), 'utf8');

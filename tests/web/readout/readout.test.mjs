@@ -375,11 +375,11 @@ describe('the readout', () => {
       assert.ok(en.includes(`⊥ (perpendicular) ${s.perpendicular}%, ∥ (parallel) ${s.parallel}%`), en);
       if (s.total) {
         assert.match(ja, /全反射/);
-        assert.match(en, /total reflection occurs/);
-        assert.doesNotMatch(ja + en, /屈折角|refraction angle/);
+        assert.match(en, /total internal reflection occurs/);
+        assert.doesNotMatch(ja + en, /屈折角|angle of refraction/);
       } else {
         assert.ok(ja.includes(`屈折角 ${s.refraction}°`), ja);
-        assert.ok(en.includes(`refraction angle ${s.refraction}°`), en);
+        assert.ok(en.includes(`angle of refraction ${s.refraction}°`), en);
       }
       assert.match(ja, s.mode === 1 ? /空中から物質中へ/ : /物質中から空中へ/);
       // Spoken: the same numbers, the polarisations in words.

@@ -53,7 +53,9 @@ describe('start', () => {
   it('draws the first frame, titles the page and prints the help, with nothing else', async () => {
     const tab = await opened();
     const { page } = tab;
-    assert.equal(await page.title(), TITLE);
+    // The page's title, in its language (the browser's, Japanese) with the
+    // English after it, in place of the program's own.
+    assert.equal(await page.title(), `光の反射/屈折 ${TITLE}`);
     const frame = await readFrame(page);
     assert.deepEqual(pixel(frame, 50, 550), [13, 13, 13]); // the material
     assert.deepEqual(pixel(frame, 250, 150), [255, 0, 0]); // the incident ray

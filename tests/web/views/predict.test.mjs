@@ -64,7 +64,7 @@ describe('predict, then reveal', () => {
       assert.equal(await isShown(page, selector), false, selector);
     }
     let heard = await axText(page);
-    for (const result of ['32.1', '5.2%', '屈折角 32', 'refraction angle 32']) {
+    for (const result of ['32.1', '5.2%', '屈折角 32', 'angle of refraction 32']) {
       assert.ok(!heard.includes(result), `${result} heard while predicting`);
     }
     assert.match(heard, /入射角 45\.0°/);
@@ -93,9 +93,9 @@ describe('predict, then reveal', () => {
   // REF: glass to air, 72.3 degrees is past the critical angle 41.8.
   it('total reflection as the prediction, and a wrong one', async () => {
     const cases = [
-      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', total: true, said: /Right: total reflection occurs/ },
-      { fragment: '#n=1.50&angle=30.0&mode=2&predict=1', total: true, said: /No total reflection/ },
-      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', angle: '60', said: /Predicted 60°: total reflection occurs/ },
+      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', total: true, said: /Right: total internal reflection occurs/ },
+      { fragment: '#n=1.50&angle=30.0&mode=2&predict=1', total: true, said: /No total internal reflection/ },
+      { fragment: '#n=1.50&angle=72.3&mode=2&predict=1', angle: '60', said: /Predicted 60°: total internal reflection occurs/ },
     ];
     for (const c of cases) {
       const tab = await openAt(c.fragment);

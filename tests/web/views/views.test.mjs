@@ -47,13 +47,13 @@ async function views(page) {
 function readoutNumbers(page) {
   return page.$eval('#readout-en', (e) => {
     const t = e.textContent;
-    const refraction = /refraction angle ([\d.]+)°/.exec(t);
+    const refraction = /angle of refraction ([\d.]+)°/.exec(t);
     return {
       angle: /angle of incidence ([\d.]+)°/.exec(t)[1],
       refraction: refraction ? refraction[1] : null,
       perpendicular: /⊥ \(perpendicular\) ([\d.]+)%/.exec(t)[1],
       parallel: /∥ \(parallel\) ([\d.]+)%/.exec(t)[1],
-      total: /total reflection/.test(t),
+      total: /total internal reflection/.test(t),
     };
   });
 }
@@ -246,7 +246,7 @@ describe('the labels', () => {
     assert.ok(seen.length >= 20, `frames seen: ${seen.length}`);
     for (const { readout, labels } of seen) {
       const angle = /angle of incidence ([\d.]+)°/.exec(readout)[1];
-      const refraction = /refraction angle ([\d.]+)°/.exec(readout);
+      const refraction = /angle of refraction ([\d.]+)°/.exec(readout);
       assert.equal(labels.incidence, `θ₁ ${angle}°`, readout);
       assert.equal(labels.refraction, refraction ? `θ₂ ${refraction[1]}°` : undefined, readout);
     }
