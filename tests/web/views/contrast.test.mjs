@@ -112,17 +112,20 @@ describe(`the projector view in ${ENGINE}`, () => {
 
   it('shows the labels\' lines and texts at 3 : 1 against what they lie on', () => {
     const weak = [];
-    let measuredLabels = 0;
+    let texts = 0;
     for (const { state, shown } of seen) {
-      for (const label of shown.labels()) {
-        measuredLabels++;
+      const labels = shown.labels();
+      const normal = labels.filter((l) => l.kind === 'normal').map((l) => l.half);
+      assert.deepEqual(normal, ['air', 'material'], `${state}: the normal's halves`);
+      texts += labels.filter((l) => l.kind === 'share' || l.kind === 'value').length;
+      for (const label of labels) {
         if (label.contrast < 3) {
           weak.push(`${state} ${label.kind} "${label.text}" in the ${label.half}: ` +
                     `[${label.colour}] ${label.contrast.toFixed(2)} : 1`);
         }
       }
     }
-    assert.ok(measuredLabels >= 5 * STATES.length, `labels measured: ${measuredLabels}`);
+    assert.ok(texts >= STATES.length, `texts measured: ${texts}`);
     assert.deepEqual(weak, []);
   });
 });
