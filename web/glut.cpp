@@ -91,7 +91,10 @@ EM_JS(void, put_frame, (const unsigned char *rgba, int width, int height, const 
                         int count), {
     if (!Module.webCanvas) {
         Module.webCanvas = document.getElementById("canvas");
-        Module.webContext = Module.webCanvas.getContext("2d");
+        // NOTE: a canvas the page only writes whole images to is kept in
+        // memory rather than on the graphics card: WebKitGTK shows no SVG
+        // filter (the projector view, page/page.css) on a card's canvas.
+        Module.webContext = Module.webCanvas.getContext("2d", { willReadFrequently: true });
         Module.webFrames = 0;
         Module.webImage = null;
         Module.webCanvas.addEventListener("contextrestored", function () {

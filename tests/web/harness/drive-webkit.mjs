@@ -326,6 +326,7 @@ export async function launch({ languages = 'ja' } = {}) {
           .move({ origin: Origin.VIEWPORT, x: to.x, y: to.y, duration: 100 }).release()
           .perform(),
         title: () => driver.getTitle(),
+        screenshot: async () => Buffer.from(await driver.takeScreenshot(), 'base64'),
         errors: async () => {
           await take();
           return errors.slice();

@@ -17,6 +17,7 @@
 //                        viewport ({x, y}, whole CSS pixels), moves to the
 //                        other and lets go
 //   title()              the page's title
+//   screenshot()         the viewport as the screen shows it, a PNG (Buffer)
 //   errors()             uncaught errors, console errors, policy violations
 //   requests()           the addresses the engine saw asked for
 //   close()              closes the page
@@ -146,6 +147,10 @@ export async function driven(raw) {
     // Makes an uncaught error, an unhandled rejection and a console error.
     misbehave: () => raw.evaluate(pageMisbehave),
     title: () => raw.title(),
+    // The viewport as the screen shows it (a PNG), and a function run in
+    // the page with an argument (its result).
+    screenshot: () => raw.screenshot(),
+    evaluate: (fn, arg) => raw.evaluate(fn, arg),
     errors: () => raw.errors(),
     requests: () => raw.requests(),
     close: () => raw.close(),
@@ -168,6 +173,7 @@ export function puppeteerFunctions(page, url) {
     click: (selector) => page.click(selector),
     drag: (from, to) => dragMouse(page, from, to),
     title: () => page.title(),
+    screenshot: async () => Buffer.from(await page.screenshot()),
     close: () => page.close(),
   };
 }

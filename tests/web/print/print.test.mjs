@@ -12,7 +12,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { pressTo, settle } from '../harness/browser.mjs';
-import { luminance } from '../harness/colour.mjs';
+import { contrast, luminance } from '../harness/colour.mjs';
+import { outOfOrder, pagePicture, raysOf, screenOf } from '../harness/screen.mjs';
 import { closeClean, opened } from '../harness/suite.mjs';
 
 describe('the printout', () => {
@@ -66,5 +67,48 @@ describe('the printout', () => {
       assert.ok(height > width, `${format} printed ${width} x ${height}`);
     }
     await closeClean(tab);
+  });
+
+  // The picture in ink: water at 45 degrees from the air (a 2.8 % ray in the
+  // air), n 1.22 at 20 degrees from the material (a 1 % ray in it), with the
+  // labels on, printed (emulated) at twice the screen's pixels.
+  // NOTE: todo: the incident ray in the material measures 5.5 : 1 against
+  // 9.6 : 1 for the 97 % ray, so the order check still fails; its cause
+  // (the picture smoothed to 12 cm before the ink) is not yet settled.
+  it('prints the picture in ink, every ray of 1 % at 3 : 1, the labels over it',
+     { todo: 'the order of the rays on paper' }, async () => {
+    const rays = [];
+    for (const state of ['#n=1.33&angle=45.0&mode=1&labels=1', '#n=1.22&angle=20.0&mode=2&labels=1']) {
+      const tab = await opened({ fragment: state, size: { width: 1280, height: 800, deviceScaleFactor: 2 } });
+      await tab.page.emulateMediaType('print');
+      await settle(tab.page);
+      const geometry = await tab.page.evaluate(pagePicture);
+      const box = await tab.page.evaluate(() => {
+        const b = document.getElementById('canvas').getBoundingClientRect();
+        const l = document.getElementById('labels-layer').getBoundingClientRect();
+        return { canvas: [b.left, b.top, b.width, b.height], layer: [l.left, l.top, l.width, l.height] };
+      });
+      // 12 x 9 cm (96 pixels an inch), the labels' layer on it.
+      assert.ok(Math.abs(box.canvas[2] - 12 / 2.54 * 96) < 1 && Math.abs(box.canvas[3] - 9 / 2.54 * 96) < 1,
+        `${state}: the picture ${box.canvas}`);
+      box.layer.forEach((v, i) => assert.ok(Math.abs(v - box.canvas[i]) < 1, `${state}: labels ${box.layer} on ${box.canvas}`));
+      const screen = screenOf(Buffer.from(await tab.page.screenshot()), geometry);
+      const { air, material } = screen.halves;
+      assert.ok(luminance(air) > 0.95, `${state}: the air printed [${air}]`);
+      assert.ok(luminance(material) > 0.5 && contrast(air, material) >= 1.2, `${state}: the material [${material}]`);
+      for (const ray of raysOf(await tab.page.$eval('#readout-en', (e) => e.textContent))) {
+        const c = screen.ray(ray);
+        assert.ok(luminance(c.colour) < luminance(screen.halves[ray.half]), `${state} ${ray.name}: not ink`);
+        if (ray.share >= 1) assert.ok(c.contrast >= 3, `${state} ${ray.name} ${ray.share} %: [${c.colour}] ${c.contrast}`);
+        rays.push({ share: ray.share, contrast: c.contrast, what: `${state} ${ray.name}` });
+      }
+      const labels = screen.labels();
+      assert.ok(labels.some((l) => l.kind === 'normal'), `${state}: no labels printed`);
+      for (const l of labels) {
+        assert.ok(l.contrast >= 3 && luminance(l.colour) < 0.3, `${state} ${l.kind} "${l.text}": [${l.colour}] ${l.contrast}`);
+      }
+      await closeClean(tab);
+    }
+    assert.deepEqual(outOfOrder(rays), []);
   });
 });
