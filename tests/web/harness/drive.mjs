@@ -98,8 +98,6 @@ export async function driven(raw) {
     async dragAt(from, to) {
       await drawn(() => raw.drag(from, to));
     },
-    // Runs fn(arg) in the page (a function that stands alone); its result.
-    evaluate: (fn, arg) => raw.evaluate(fn, arg),
     // Drags the mouse from one place on the picture to another (canvas
     // pixels, [x, y]), and waits for the frame it brings.
     async drag(from, to) {
