@@ -302,32 +302,37 @@ onLanguage(() => {
 // program draws it (or on its dot at the point of incidence) and moved sets
 // the angle of incidence to that of the line from the point of incidence to
 // the pointer; a press and release without moving only gives the picture
-// the keyboard (keys.js), and a press off the ray moves nothing. The canvas
-// takes no touch gestures (page style), so the page neither scrolls nor
-// zooms meanwhile.
+// the keyboard (keys.js), and a press off the ray moves nothing. A finger
+// anywhere else on the picture scrolls and zooms the page (the canvas's
+// touch-action, page style); a finger on the ray keeps its touch from the
+// browser, so the page neither scrolls nor zooms while it drags.
 // NOTE: a finger covers more of the picture than a mouse's point: the ray
 // is within reach of half its contact's size, and never less than
 // ray_reach frame pixels.
 const ray_reach = 12;
 let dragging = null;
 
-// How far from a pointer, in the frame's pixels, the ray is within reach.
-function reachOf(e) {
+// Whether a place on the screen (a pointer event or a touch, with its
+// clientX and clientY) of a contact size (CSS pixels across) is on the
+// incident ray, within reach.
+function onRay(at, size) {
+    const s = state();
+    if (s === null) {
+        return false;
+    }
+    const { incidence, frame } = limits();
+    const p = framePoint(at);
+    if (p.x < 0 || p.x > frame.width || p.y < 0 || p.y > frame.height) {
+        return false;
+    }
     const box = picture.getBoundingClientRect();
     const scale = Math.min(box.width / picture.width, box.height / picture.height);
-    const size = Math.max(e.width || 0, e.height || 0);
-    return Math.max(ray_reach, size / 2 / scale);
+    const within = Math.max(ray_reach, size / 2 / scale);
+    return rayDistance(p, s.mode, s.exact.angle, incidence, frame) <= within;
 }
 
 picture.addEventListener("pointerdown", (e) => {
-    const s = state();
-    if (s === null || e.button !== 0) {
-        return;
-    }
-    const { incidence, frame } = limits();
-    const p = framePoint(e);
-    if (p.x < 0 || p.x > frame.width || p.y < 0 || p.y > frame.height ||
-        rayDistance(p, s.mode, s.exact.angle, incidence, frame) > reachOf(e)) {
+    if (e.button !== 0 || !onRay(e, Math.max(e.width || 0, e.height || 0))) {
         return;
     }
     e.preventDefault();
@@ -335,6 +340,16 @@ picture.addEventListener("pointerdown", (e) => {
     picture.setPointerCapture(e.pointerId);
     picture.classList.add("dragging");
 });
+// NOTE: a browser pans or zooms from a touch's start unless its touchstart
+// is stopped (a stopped pointerdown does not stop it), and then cancels the
+// pointer: a single finger that starts on the ray is stopped here.
+picture.addEventListener("touchstart", (e) => {
+    const touch = e.changedTouches[0];
+    if (e.touches.length === 1 && e.cancelable &&
+        onRay(touch, 2 * Math.max(touch.radiusX || 0, touch.radiusY || 0))) {
+        e.preventDefault();
+    }
+}, { passive: false });
 picture.addEventListener("pointermove", (e) => {
     const s = state();
     if (dragging !== e.pointerId || s === null) {

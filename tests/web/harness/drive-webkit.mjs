@@ -325,6 +325,14 @@ export async function launch({ languages = 'ja' } = {}) {
           .move({ origin: Origin.VIEWPORT, x: from.x, y: from.y }).press()
           .move({ origin: Origin.VIEWPORT, x: to.x, y: to.y, duration: 100 }).release()
           .perform(),
+        // NOTE: the driver sizes the window, not its viewport: the window
+        // is made larger by what its own frame takes.
+        resize: async ({ width, height }) => {
+          const rect = await driver.manage().window().getRect();
+          const inner = await driver.executeScript(() => [innerWidth, innerHeight]);
+          await driver.manage().window().setRect({ width: width + rect.width - inner[0],
+            height: height + rect.height - inner[1] });
+        },
         title: () => driver.getTitle(),
         screenshot: async () => Buffer.from(await driver.takeScreenshot(), 'base64'),
         errors: async () => {

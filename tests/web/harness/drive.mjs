@@ -16,6 +16,8 @@
 //   drag(from, to)       presses the mouse's button at one place of the
 //                        viewport ({x, y}, whole CSS pixels), moves to the
 //                        other and lets go
+//   resize(size)         makes the viewport {width, height} CSS pixels
+//                        (with deviceScaleFactor where the engine can)
 //   title()              the page's title
 //   screenshot()         the viewport as the screen shows it, a PNG (Buffer)
 //   errors()             uncaught errors, console errors, policy violations
@@ -144,6 +146,16 @@ export async function driven(raw) {
     readOther: (url) => raw.evaluate(pageReadOther, url),
     // Makes an uncaught error, an unhandled rejection and a console error.
     misbehave: () => raw.evaluate(pageMisbehave),
+    // Runs a function of one argument in the page: its result, awaited.
+    evaluate: (fn, arg) => raw.evaluate(fn, arg),
+    // Makes the window's viewport a size ({width, height} in CSS pixels, and
+    // deviceScaleFactor where the engine can), and waits until the page has
+    // laid itself out again.
+    async resize(size) {
+      await raw.resize(size);
+      await raw.waitFor((w) => window.innerWidth === w, size.width, WAIT);
+      await raw.evaluate(pageSettle, WAIT / 2);
+    },
     title: () => raw.title(),
     // The viewport as the screen shows it (a PNG), and a function run in
     // the page with an argument (its result).
@@ -170,6 +182,7 @@ export function puppeteerFunctions(page, url) {
     press: (key) => page.keyboard.press(key),
     click: (selector) => page.click(selector),
     drag: (from, to) => dragMouse(page, from, to),
+    resize: (size) => page.setViewport(size),
     title: () => page.title(),
     screenshot: async () => Buffer.from(await page.screenshot()),
     close: () => page.close(),
