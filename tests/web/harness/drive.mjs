@@ -146,8 +146,6 @@ export async function driven(raw) {
     readOther: (url) => raw.evaluate(pageReadOther, url),
     // Makes an uncaught error, an unhandled rejection and a console error.
     misbehave: () => raw.evaluate(pageMisbehave),
-    // Runs a function of one argument in the page: its result, awaited.
-    evaluate: (fn, arg) => raw.evaluate(fn, arg),
     // Makes the window's viewport a size ({width, height} in CSS pixels, and
     // deviceScaleFactor where the engine can), and waits until the page has
     // laid itself out again.
