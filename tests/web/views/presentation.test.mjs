@@ -67,6 +67,18 @@ function pageLayout(seen) {
   }
   const column = ['bar', 'tools', 'views'].map((id) => rect(document.getElementById(id)))
     .filter((r) => r.width > 0);
+  // The column's controls as far as they are seen: each cut to the panel
+  // it scrolls in, if its panel scrolls.
+  const controls = [];
+  for (const e of document.querySelectorAll('#bar button, #bar label, #tools button, #views button,' +
+    ' #views input, #views label, #curves button')) {
+    const r = rect(e);
+    const panel = e.closest('#views, #curves');
+    const p = panel && getComputedStyle(panel).overflowY !== 'visible' ? rect(panel) : r;
+    const cut = { left: Math.max(r.left, p.left), top: Math.max(r.top, p.top),
+      right: Math.min(r.right, p.right), bottom: Math.min(r.bottom, p.bottom) };
+    if (cut.right > cut.left && cut.bottom > cut.top) controls.push({ name: e.id || e.textContent, ...cut });
+  }
   const size = (id) => parseFloat(getComputedStyle(document.getElementById(id)).fontSize);
   return {
     window: { width: window.innerWidth, height: window.innerHeight },
@@ -74,6 +86,7 @@ function pageLayout(seen) {
     scrollWidth: document.documentElement.scrollWidth,
     picture: { left, top, right: left + width, bottom: top + height, width, height },
     boxes,
+    controls,
     column: { left: Math.min(...column.map((r) => r.left)),
       right: Math.max(...column.map((r) => r.right)) },
     text: { main: size('readout-main'), en: size('readout-en'), keys: size('bar'),
@@ -83,7 +96,8 @@ function pageLayout(seen) {
 }
 
 // Checks a layout: nothing scrolls, the picture and every element of seen
-// inside the window and not covered.
+// inside the window and not covered, and no control of the column over the
+// picture or the readout.
 function checkInWindow(layout, what, seen = SEEN) {
   const { width, height } = layout.window;
   assert.ok(layout.scrollHeight <= height,
@@ -96,6 +110,14 @@ function checkInWindow(layout, what, seen = SEEN) {
     const box = layout.boxes[selector];
     assert.ok(inside(box), `${what}: ${selector} outside the window, at ${JSON.stringify(box)}`);
     assert.ok(box.met, `${what}: ${selector} covered`);
+  }
+  // No control over the picture or the readout.
+  const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 &&
+    a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+  for (const control of layout.controls) {
+    for (const [name, box] of [['picture', layout.picture], ['readout', layout.boxes['#readout']]]) {
+      assert.ok(!overlap(control, box), `${what}: ${control.name} over the ${name}`);
+    }
   }
 }
 
