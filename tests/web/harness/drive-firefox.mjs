@@ -60,7 +60,7 @@ const PREFERENCES = {
 // A headless firefox whose preferred languages are languages (a list, as
 // an Accept-Language header has it; Japanese by default); open(file,
 // fragment) gives the page driven in a new tab, opened at its address with
-// the fragment (none by default).
+// the fragment (none by default); browser is puppeteer's browser.
 // NOTE: runs as root as it is; the protocol listens on a loopback port.
 export async function launch({ languages = 'ja' } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'refraction-firefox-'));
@@ -82,6 +82,9 @@ export async function launch({ languages = 'ja' } = {}) {
   }
   return {
     name: 'firefox',
+    // The browser itself, for a test that lays the page out in windows of
+    // its own sizes.
+    browser,
     async open(file, fragment = '') {
       const url = pathToFileURL(path.resolve(file)).href;
       const page = await browser.newPage();
