@@ -456,7 +456,7 @@ describe('predict keeps its secret', () => {
       }
       assert.deepEqual(await field(), { value: '', total: 'false', attributes: [] }, change.what);
       const node = (await axNodes(page)).find((n) => n.role === 'textbox' &&
-        n.name === 'predicted refraction angle');
+        n.name === 'predicted angle of refraction');
       assert.ok(node, change.what);
       assert.equal(node.value ?? '', '', `${change.what}: the empty field reads ${node.value}`);
     }
@@ -472,7 +472,7 @@ describe('predict keeps its secret', () => {
     await page.keyboard.press('Enter');
     assert.equal(await page.evaluate(() => document.body.classList.contains('predicting')), false);
     assert.match(await page.$eval('#predict-result', (e) => e.textContent),
-      /^refraction angle 19\.5°, off the prediction by −0\.5°\.$/i);
+      /^angle of refraction 19\.5°, off the prediction by −0\.5°\.$/i);
     await closeClean(tab);
   });
 });
