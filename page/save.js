@@ -1,6 +1,6 @@
 // save.js: the save button: the frame exactly as the canvas has it, an
 // 800 x 600 PNG, downloaded under a name that tells its state, such as
-// refraction-n1.50-72.3deg-mode1.png. With the labels on (page/views.js)
+// refraction-n1.50-72.3deg-mode1.png, and says so. With the labels on (page/views.js)
 // they are drawn in, on a copy of the frame; the program's pixels elsewhere
 // stay as they are.
 //
@@ -9,11 +9,13 @@
 //
 // State owned here: none.
 import { download } from "./download.js";
+import { clearMessage, showMessage } from "./messages.js";
 import { picture } from "./picture.js";
 import { onShown, state } from "./program.js";
 import { labelsLayer, labelsSwitch } from "./views.js";
 
 const saveButton = document.getElementById("save");
+const saveMessage = document.getElementById("save-message");
 
 // The file name of the picture of a state, with the panel's digits.
 function pictureName(s) {
@@ -82,10 +84,13 @@ saveButton.addEventListener("click", function () {
             return;
         }
         download(blob, name);
+        showMessage(saveMessage, "save.done", { name: () => name });
     }, "image/png");
 });
 
-// Nothing to save once the program has ended.
+// Nothing to save once the program has ended; a new state is not the
+// picture saved.
 onShown((s) => {
     saveButton.disabled = s === null;
+    clearMessage(saveMessage);
 });
