@@ -155,7 +155,7 @@ def check_japanese(desk, page):
     """The Japanese page speaks its numbers in Japanese alone, once at the
     start; the picture's name and keys too."""
     results = []
-    desk.open(page + "#lang=ja", "光の反射")
+    desk.open(page + "#lang=ja", TITLE)
     said = desk.quiet(0, seconds=4, most=90)
     numbers = [t for t in said if "屈折率" in t and "入射角" in t and "反射率" in t]
     english = r"refractive index|angle of incidence|From the|polarisation|Diagram|Keys"
@@ -173,8 +173,9 @@ def check_japanese(desk, page):
 
 
 def check_curves(desk, page):
-    """The curves, opened: one named figure, then the table; the legend's
-    polarisations in words."""
+    """The curves, opened: their panel the next Tab stop after their
+    button, then, read line by line, one named figure before the table;
+    the legend's polarisations in words."""
     desk.open(page + "#lang=en", TITLE)
     desk.quiet(0, seconds=3, most=60)
     said, ok = tab_to(desk, r"Reflectance curves")
@@ -182,15 +183,24 @@ def check_curves(desk, page):
         return [("Tab reaches the curves' button", False, said)]
     desk.keys("space")
     time.sleep(1)
-    said, ok = tab_to(desk, r"table|Angle of incidence", most=4)
-    tail = desk.quiet(desk.mark(), seconds=1)
-    said = said + tail
+    since = desk.mark()
+    desk.keys("Tab")
+    near = desk.quiet(since)
+    results = [("the curves' panel is the next Tab stop after their button",
+                any("Reflectance curves" in t and "region" in t for t in near), near)]
+    # In browse mode (Orca's, on a region), line by line from the panel's top.
+    since = desk.mark()
+    for _ in range(8):
+        desk.keys("Down", pause=0.8)
+    said = desk.quiet(since)
     figure = [i for i, t in enumerate(said) if re.search(r"image|figure", t)]
-    table = [i for i, t in enumerate(said) if re.search(r"table", t)]
+    table = [i for i, t in enumerate(said) if re.search(r"\btable\b", t)]
     ticks = [t for t in said if re.fullmatch(r"\d+\.?", t.strip())]
-    results = [("the curves' first stop is near their button (within 4 Tabs)", ok, said),
-               ("the plot is read as one named figure before the table",
-                bool(figure) and bool(table) and figure[0] < table[0] and not ticks, said)]
+    results.append(("the plot is read as one named figure before the table",
+                    bool(figure) and bool(table) and figure[0] < table[0] and not ticks, said))
+    results.append(("the figure names the polarisations in words",
+                    any("perpendicular polarisation" in t for t in said) and
+                    not any(re.search("[⊥∥]", t) for t in said), said))
     return results
 
 
