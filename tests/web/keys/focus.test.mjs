@@ -315,7 +315,7 @@ describe('the picture as a slider', () => {
       en: e.lastElementChild.lang === 'en' ? e.lastElementChild.textContent : '',
     }));
     assert.match(line.ja, /Tab.*図/);
-    assert.match(line.en, /Tab.*picture/);
+    assert.match(line.en, /picture.*Tab key.*slider/);
     await pressKeys(page, ['Tab']);
     assert.equal(await focused(page), 'canvas');
     // With the shortcuts off (switched without moving the focus), the
