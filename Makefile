@@ -112,7 +112,7 @@ check-fresh:
 # SCREEN_READER_RELEASES (Debian 13 trixie; "none" for none). Takes minutes,
 # needs root for the roots, and is not part of `make test`.
 SCREEN_READER_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
-                          at-spi2-core dbus dbus-x11 firefox-esr xvfb xauth xdotool python3 util-linux
+                          at-spi2-core dbus dbus-x11 libglib2.0-bin firefox-esr xvfb xauth xdotool python3 util-linux
 SCREEN_READER_RELEASES ?= trixie
 .PHONY: check-screen-reader
 check-screen-reader: web

@@ -21,7 +21,7 @@ shift
 logs="$repo/build-screen-reader"
 mkdir -p "$logs"
 # What the check needs, as the Makefile's SCREEN_READER_PACKAGES.
-packages="${SCREEN_READER_PACKAGES:-orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus dbus-x11 firefox-esr xvfb xauth xdotool python3 util-linux}"
+packages="${SCREEN_READER_PACKAGES:-orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core dbus dbus-x11 libglib2.0-bin firefox-esr xvfb xauth xdotool python3 util-linux}"
 status=0
 
 host="$(. /etc/os-release && echo "${VERSION_CODENAME:-} ($PRETTY_NAME)")"

@@ -111,8 +111,9 @@ class Desk:
                              check=True).stdout.split()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
         self.bus_pid = int(bus[1])
-        subprocess.run(["gsettings", "set", "org.gnome.desktop.interface",
-                        "toolkit-accessibility", "true"], env=self.env, check=False)
+        if shutil.which("gsettings"):
+            subprocess.run(["gsettings", "set", "org.gnome.desktop.interface",
+                            "toolkit-accessibility", "true"], env=self.env, check=False)
         # NOTE: Orca writes its debug log through a buffer, which fills only
         # now and then; on a terminal (script's) it writes each line at once.
         prefs = os.path.join(self.work, "orca-prefs")
