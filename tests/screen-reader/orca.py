@@ -178,8 +178,10 @@ class Desk:
         since = self.mark()
         self.firefox = self.spawn(["firefox-esr", "--no-remote", "--profile", profile,
                                    address], "firefox")
+        # NOTE: Orca 43 (Debian 12) says "Finished loading TITLE"; later
+        # ones (Debian 13) only the page's summary, "Page has ...".
         _, loaded = self.wait_spoken(since, lambda said: any(
-            "Finished loading " + title in t for t in said), 60)
+            "Finished loading " + title in t or t.startswith("Page has ") for t in said), 60)
         if not loaded:
             raise RuntimeError("Orca never said the page finished loading")
         # NOTE: no window manager gives the window the keyboard: xdotool does.
