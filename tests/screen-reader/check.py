@@ -187,14 +187,15 @@ def check_curves(desk, page):
     desk.keys("Tab")
     near = desk.quiet(since)
     results = [("the curves' panel is the next Tab stop after their button",
-                any("Reflectance curves" in t and "region" in t for t in near), near)]
+                any(re.search(r"Reflectance curves (region|landmark)", t) for t in near), near)]
     # In browse mode (Orca's, on a region), line by line from the panel's top.
     since = desk.mark()
     for _ in range(8):
         desk.keys("Down", pause=0.8)
     said = desk.quiet(since)
     figure = [i for i, t in enumerate(said) if re.search(r"image|figure", t)]
-    table = [i for i, t in enumerate(said) if re.search(r"\btable\b", t)]
+    # NOTE: the figure's own line may name the table it has its details in.
+    table = [i for i, t in enumerate(said) if re.match(r"table\b|.*\btable with", t)]
     ticks = [t for t in said if re.fullmatch(r"\d+\.?", t.strip())]
     results.append(("the plot is read as one named figure before the table",
                     bool(figure) and bool(table) and figure[0] < table[0] and not ticks, said))
