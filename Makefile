@@ -106,6 +106,20 @@ check-fresh:
 	@tools/need-packages.sh $(FRESH_PACKAGES)
 	tools/check-fresh.sh $(RELEASES)
 
+# The browser page with a real screen reader: Orca with Firefox ESR on a
+# virtual X server, driven by the keyboard, what Orca says read from its log
+# (tests/screen-reader/); here, then in a fresh root of each release in
+# SCREEN_READER_RELEASES (Debian 13 trixie; "none" for none). Takes minutes,
+# needs root for the roots, and is not part of `make test`.
+SCREEN_READER_PACKAGES := orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng \
+                          at-spi2-core dbus dbus-x11 libglib2.0-bin firefox-esr xvfb xauth xdotool python3 util-linux
+SCREEN_READER_RELEASES ?= trixie
+.PHONY: check-screen-reader
+check-screen-reader: web
+	@tools/need-packages.sh $(SCREEN_READER_PACKAGES) $(FRESH_PACKAGES)
+	SCREEN_READER_PACKAGES="$(SCREEN_READER_PACKAGES)" tools/check-screen-reader.sh \
+	    $(WEB_BUILD)/refraction.html $(SCREEN_READER_RELEASES)
+
 # The browser page, $(WEB_BUILD)/refraction.html: the program compiled to
 # WebAssembly by emscripten, with the web library in place of GL and GLUT, as
 # one file that needs no network.

@@ -279,6 +279,12 @@ function drawPlot(s) {
     if (special.critical !== null) {
         markAngle(special.critical_exact, "#f0d060", "2 2", 2, "term.critical", special.critical);
     }
+    // NOTE: the plot is one picture to a screen reader, named by the
+    // panel's heading, whose numbers are the table's: its ticks, labels and
+    // legend are not read one by one.
+    for (const shape of curvesPlot.children) {
+        shape.setAttribute("aria-hidden", "true");
+    }
 }
 
 // Adds a row of the table: angle, refraction angle, R⊥, R∥ as the panel

@@ -226,6 +226,11 @@ export function setLanguage(code) {
     shownLanguage = code;
     catalogue = catalogues[code];
     document.documentElement.lang = code;
+    // NOTE: Firefox keeps telling a screen reader the language the page
+    // loaded with until the elements themselves say the new one.
+    for (const part of document.body.children) {
+        part.lang = code;
+    }
     document.documentElement.dir = catalogue["language.dir"];
     putTitle();
     document.getElementById("panel-words").hidden = code === "ja";

@@ -37,6 +37,31 @@ function viewSwitch(view) {
     return document.querySelector('input[name="' + view.name + '"]');
 }
 
+// What a refused part of a link may be, for its message: the rule of its
+// name alone, or for a name no link has, the names a link has. The same
+// rule is the same object (a message names each rule once).
+const linkRules = new Map();
+function ruleOf(part) {
+    const name = part.split("=")[0];
+    const view = linkViews.find((v) => v.part === name);
+    const known = view || ["lang", "n", "angle", "mode"].includes(name);
+    const id = known ? name : "";
+    if (!linkRules.has(id)) {
+        const { n, angle } = limits();
+        linkRules.set(id,
+            name === "lang" ? { key: "message.link-lang", values: { languages: () =>
+                languages.join(", ") } }
+            : name === "n" ? { key: "message.link-n", values: { from: n.min, to: n.max } }
+            : name === "angle" ? { key: "message.link-angle",
+                                   values: { from: angle.min, to: angle.max } }
+            : name === "mode" ? { key: "message.link-mode", values: null }
+            : view ? { key: "message.link-view", values: { name: () => view.part,
+                                                           value: () => view.value } }
+            : { key: "message.link-names", values: null });
+    }
+    return linkRules.get(id);
+}
+
 // Brings the program to the state a fragment asks for, through its keys;
 // a fragment with a part that is not such a state changes nothing and says
 // which part that is.
@@ -45,14 +70,14 @@ function takeFragment(fragment) {
     const wanted = read.wanted;
     if (read.refused.length > 0) {
         const refused = read.refused.map(partAsTyped);
-        const { n, angle } = limits();
+        const rules = [...new Set(read.refused.map(ruleOf))];
         showMessage(linkMessage, "message.link", {
             // NOTE: a part is shown as typed, even a number.
             parts: (lang) => refused.map((part) => text("message.link-part", { part: () => part },
                                                          lang))
                 .join(text("message.link-join", null, lang)),
-            languages: () => languages.join(", "),
-            nfrom: n.min, nto: n.max, afrom: angle.min, ato: angle.max
+            allowed: (lang) => rules.map((rule) => text(rule.key, rule.values, lang))
+                .join(text("message.link-join", null, lang))
         });
         return;
     }

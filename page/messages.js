@@ -13,9 +13,15 @@ const shownIn = new Set();
 // with its English after it); the key "" clears it.
 // NOTE: some message elements are alerts, spoken at each change: put()
 // replaces the text in one go, and leaves it alone when it is already there.
+// NOTE: a message is spoken in the page's language alone: in Japanese its
+// English stays on the screen, hidden from a screen reader, which would
+// speak the message twice.
 export function showMessage(element, key, values) {
     shownIn.add(element);
     put(element, key, values, undefined, " / ");
+    for (const en of element.querySelectorAll(":scope > [lang=en]")) {
+        en.setAttribute("aria-hidden", "true");
+    }
 }
 
 // Clears an element's message, if it shows one.

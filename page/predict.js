@@ -73,6 +73,7 @@ function hideResults(s) {
     document.body.classList.add("predicting");
     predictField.value = "";
     predictTotal.setAttribute("aria-pressed", "false");
+    const shownNow = predictFrame.hidden;
     if (predictFrame.hidden) {
         predictFrame.hidden = false;
         pictureMoved();
@@ -84,7 +85,19 @@ function hideResults(s) {
     curvesButton.disabled = true;
     if (s !== null) {
         const shown = settingsText(s);
-        showMessage(predictSettings, shown.key, shown.values);
+        // NOTE: the settings are a live region, spoken when their text
+        // changes, not when they are shown: just shown, they are written
+        // once the browser has them in the page (two frames on).
+        if (shownNow) {
+            showMessage(predictSettings, "", null);
+            requestAnimationFrame(() => requestAnimationFrame(() => {
+                if (predictSwitch.checked) {
+                    showMessage(predictSettings, shown.key, shown.values);
+                }
+            }));
+        } else {
+            showMessage(predictSettings, shown.key, shown.values);
+        }
     }
     tellPredict("hide");
 }

@@ -14,7 +14,7 @@
 // State owned here: the state of the last frame and the spoken readout's
 // wait.
 import { language, onLanguage, percent, text } from "./lang.js";
-import { onShown } from "./program.js";
+import { limits, onShown, onStart } from "./program.js";
 import { cancel, later } from "./rest.js";
 
 // NOTE: the spoken readout is a polite live region, spoken each time it
@@ -58,10 +58,13 @@ function readoutText(s, spoken, lang) {
 }
 
 // The readout's sentences of a state, {main, en}: in the page's language,
-// and in Japanese the English too ("" otherwise).
+// and on the screen in Japanese the English too ("" otherwise).
+// NOTE: spoken, the page's language alone: a screen reader would read the
+// English after the Japanese, and each announcement would take twice as
+// long.
 function readoutTexts(s, spoken) {
     return { main: readoutText(s, spoken, language()),
-             en: language() === "ja" ? readoutText(s, spoken, "en") : "" };
+             en: language() === "ja" && !spoken ? readoutText(s, spoken, "en") : "" };
 }
 
 // Writes a text into an element: only when it changed, and into the text
@@ -96,28 +99,43 @@ function writeRoom() {
 }
 writeRoom();
 
-// Writes the spoken readout from the settings of the last frame.
+// The picture, a slider of the angle of incidence to a screen reader.
+const picture = document.getElementById("canvas");
+
+// Gives the picture the angle of a state, as the readout says it.
+function writeSlider(s) {
+    picture.setAttribute("aria-valuenow", s.angle);
+    picture.setAttribute("aria-valuetext", text("picture.value", { angle: s.angle }));
+}
+
+// The slider's range is the program's range of the angle.
+onStart(() => {
+    const { angle } = limits();
+    picture.setAttribute("aria-valuemin", angle.min);
+    picture.setAttribute("aria-valuemax", angle.max);
+});
+
+// Writes the spoken readout from the settings of the last frame, and the
+// picture's angle with it.
 // NOTE: a screen reader speaks an atomic live region whole at each change,
-// so its text is replaced in one go (in Japanese with the English marked as
-// English); keys that changed nothing to say say nothing.
+// so its text is replaced in one go; keys that changed nothing to say say
+// nothing. The first readout goes in while the region is not yet live: a
+// screen reader reads the page from the top once it has loaded, and the
+// numbers would be heard twice, as an announcement and in the page.
 function writeSpoken() {
     const s = readoutState;
     if (s === null) {
         return;
     }
-    spokenWritten = true;
+    writeSlider(s);
     const spoken = readoutTexts(s, true);
-    if (readoutSpoken.textContent === spoken.main + (spoken.en ? " " + spoken.en : "")) {
-        return;
-    }
-    if (spoken.en === "") {
+    if (readoutSpoken.textContent !== spoken.main) {
         readoutSpoken.replaceChildren(document.createTextNode(spoken.main));
-        return;
     }
-    const en = document.createElement("span");
-    en.setAttribute("lang", "en");
-    en.textContent = spoken.en;
-    readoutSpoken.replaceChildren(document.createTextNode(spoken.main + " "), en);
+    if (!spokenWritten) {
+        spokenWritten = true;
+        requestAnimationFrame(() => readoutSpoken.setAttribute("aria-live", "polite"));
+    }
 }
 
 // The direction keys, 1 and 2.

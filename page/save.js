@@ -1,6 +1,6 @@
 // save.js: the save button: the frame exactly as the canvas has it, an
 // 800 x 600 PNG, downloaded under a name that tells its state, such as
-// refraction-n1.50-72.3deg-mode1.png. With the labels on (page/views.js)
+// refraction-n1.50-72.3deg-mode1.png, and says so. With the labels on (page/views.js)
 // they are drawn in, on a copy of the frame; the program's pixels elsewhere
 // stay as they are. While a prediction is asked for (page/predict.js) the
 // picture saved is the question, as the screen shows it: the labels that
@@ -13,6 +13,7 @@
 //
 // State owned here: none.
 import { download } from "./download.js";
+import { clearMessage, showMessage } from "./messages.js";
 import { picture } from "./picture.js";
 import { coverBox, predicting } from "./predict.js";
 import { onShown, state } from "./program.js";
@@ -20,6 +21,7 @@ import { labelsLayer, labelsSwitch } from "./views.js";
 
 const saveButton = document.getElementById("save");
 const predictCover = document.getElementById("predict-cover");
+const saveMessage = document.getElementById("save-message");
 
 // The file name of the picture of a state, with the panel's digits; a
 // question's is marked so.
@@ -114,10 +116,13 @@ saveButton.addEventListener("click", function () {
             return;
         }
         download(blob, name);
+        showMessage(saveMessage, "save.done", { name: () => name });
     }, "image/png");
 });
 
-// Nothing to save once the program has ended.
+// Nothing to save once the program has ended; a new state is not the
+// picture saved.
 onShown((s) => {
     saveButton.disabled = s === null;
+    clearMessage(saveMessage);
 });

@@ -1,5 +1,5 @@
 // focus.test.mjs: where the program's keys go in a lesson, in headless
-// chromium: after each control, on the picture (an application region, the
+// chromium: after each control, on the picture (a slider to a screen reader, the
 // first Tab stop), with the shortcuts switch off, and while the page is
 // scrolled by keyboard.
 //
@@ -289,27 +289,33 @@ describe('the shortcuts switch', () => {
   });
 });
 
-describe('the picture as an application', () => {
+// NOTE: a slider, not an application region: a screen reader kept an
+// application out of its focus mode and took the program's keys itself. Its
+// name and description are in the page's language alone.
+describe('the picture as a slider', () => {
   it('is the first Tab stop, named, described, and passes keys to the program', async () => {
     const tab = await opened();
     const { page } = tab;
     const session = await page.createCDPSession();
     const { nodes } = await session.send('Accessibility.getFullAXTree');
     await session.detach();
-    const picture = nodes.find((n) => n.role?.value === 'application');
-    assert.ok(picture, 'no application region');
-    assert.match(picture.name.value, /図.*Diagram of the reflection and refraction of light/);
+    const picture = nodes.find((n) => n.role?.value === 'slider' && /図/.test(n.name?.value));
+    assert.ok(picture, 'no slider named as the picture');
+    assert.equal(picture.name.value, '光の反射と屈折の図');
     const description = picture.description?.value || '';
     assert.match(description, /キー.*入射角.*屈折率.*終了/);
-    assert.match(description, /Keys.*angle of incidence.*refractive index.*quit/);
-    assert.match(description, /境界.*boundary.*refracted ray/);
+    assert.match(description, /境界.*屈折光/);
+    assert.doesNotMatch(description, /Keys|boundary/);
+    assert.equal(picture.value?.value, 45);
+    assert.equal(await page.$eval('#canvas', (e) => e.getAttribute('aria-valuetext')),
+      '入射角 45.0°');
     // The line at the top of the page says how to reach it.
     const line = await page.$eval('header p', (e) => ({
       ja: e.textContent.replace(e.lastElementChild.textContent, ''),
       en: e.lastElementChild.lang === 'en' ? e.lastElementChild.textContent : '',
     }));
     assert.match(line.ja, /Tab.*図/);
-    assert.match(line.en, /Tab.*picture/);
+    assert.match(line.en, /picture.*Tab key.*slider/);
     await pressKeys(page, ['Tab']);
     assert.equal(await focused(page), 'canvas');
     // With the shortcuts off (switched without moving the focus), the

@@ -166,13 +166,19 @@ if (ENGINE === 'chromium') {
     // Bad links and the parts their message must name: a value out of range
     // beside good parts, two parts that are no state, a good value named
     // again.
+    // Each message says what its parts may be, and nothing of the others
+    // (a screen reader read out every rule of every part).
     const BAD = [
-      { fragment: '#n=9&angle=45.0&mode=1', parts: ['n=9'] },
-      { fragment: '#zoom=2&angle=abc', parts: ['zoom=2', 'angle=abc'] },
-      { fragment: '#n=1.50&n=1.60', parts: ['n=1.60'] },
+      { fragment: '#n=9&angle=45.0&mode=1', parts: ['n=9'], rules: /n from \d/,
+        not: /lang must|angle from|mode 1 or 2|projector/ },
+      { fragment: '#zoom=2&angle=abc', parts: ['zoom=2', 'angle=abc'],
+        rules: /angle from \d.*parts are lang, n, angle|parts are lang, n, angle.*angle from \d/,
+        not: /lang must|n from|mode 1 or 2/ },
+      { fragment: '#n=1.50&n=1.60', parts: ['n=1.60'], rules: /n from \d/,
+        not: /lang must|angle from|projector/ },
     ];
     for (const size of [WINDOWS.phone, WINDOWS.desktop]) {
-      for (const { fragment, parts } of BAD) {
+      for (const { fragment, parts, rules, not } of BAD) {
         it(`"${fragment}" is said at the start in view at ${size.width} x ${size.height}, ` +
            `naming ${parts.join(' and ')}, and nothing of it is taken`, async () => {
           const tab = await opened({ fragment, size });
@@ -189,6 +195,8 @@ if (ENGINE === 'chromium') {
           }
           assert.match(said.ja, /使いませんでした/);
           assert.match(said.en, /not used/);
+          assert.match(said.en, rules);
+          assert.doesNotMatch(said.en, not);
           await suite.closeClean(tab);
         });
       }

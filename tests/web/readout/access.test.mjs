@@ -5,7 +5,7 @@
 // nor at the sizes of a phone, a tablet and a projector; the accessibility
 // tree names the heading, the landmarks, the picture and every key, and
 // marks the direction that is on as the program has it; English is marked
-// as English; the ended notice is an alert and its button has the focus.
+// as English; the end is said once, by the button that takes the focus.
 // (What the readout says to a screen reader: readout.test.mjs.)
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test readout/access.test.mjs
@@ -74,12 +74,19 @@ describe('the accessibility tree', () => {
       assert.equal(roles(landmark).length, 1, landmark);
     }
     assert.ok(roles('region').some((n) => /数値.*numbers/.test(n.name)), 'no named readout region');
-    // The picture is an application region, for a screen reader to pass it
-    // the keys, and keeps its name and its description.
-    const [picture] = roles('application');
-    assert.match(picture.name, /図.*Diagram of the reflection and refraction of light/);
-    assert.match(picture.description, /境界.*空気.*物質/);
-    assert.match(picture.description, /boundary.*air.*material.*refracted ray.*panel/);
+    // The picture is a slider of the angle of incidence, which a screen
+    // reader passes every key on to (an application region it kept out of
+    // its focus mode), and keeps its name and its description, spoken in
+    // the page's language alone (the English after the Japanese doubled
+    // every announcement).
+    const [picture] = roles('slider').filter((n) => /図/.test(n.name));
+    assert.ok(picture, 'no slider named as the picture');
+    assert.equal(picture.name, '光の反射と屈折の図');
+    assert.match(picture.description, /キー.*入射角.*屈折率.*境界.*空気.*物質/);
+    assert.doesNotMatch(picture.description, /Keys|boundary|refract/);
+    assert.equal(picture.value, 45);
+    assert.equal(await tab.page.$eval('#canvas', (e) => e.getAttribute('aria-valuetext')),
+      '入射角 45.0°');
     const buttons = roles('button');
     for (const [key, [symbol, ja, en]] of Object.entries(KEY_NAMES)) {
       const button = buttons.find((b) => b.name.startsWith(symbol + ' '));
@@ -107,15 +114,19 @@ describe('the accessibility tree', () => {
     await closeClean(tab);
   });
 
-  it('announces the end as an alert and gives its button the focus', async () => {
+  // NOTE: no alert: a screen reader said an alert, then again as the focus
+  // entered it; the button that takes the focus says the end once.
+  it('says the end once, with the button that takes the focus', async () => {
     const tab = await opened();
     await tab.page.keyboard.press('q');
     await tab.page.waitForFunction(() => !document.getElementById('ended').hidden);
     const alert = (await axNodes(tab.page)).find((n) => n.role === 'alert');
-    assert.ok(alert, 'no alert');
+    assert.equal(alert, undefined);
     assert.equal(await tab.page.evaluate(() => document.activeElement.id), 'restart');
     const focused = (await axNodes(tab.page)).find((n) => n.focused);
     assert.equal(focused.name, 'もう一度始める / Start again');
+    assert.match(focused.description, /終了/);
+    assert.doesNotMatch(focused.description, /ended/);
     await closeClean(tab);
   });
 

@@ -201,8 +201,11 @@ describe('what a screen reader is given', () => {
     return page.evaluate(() => {
       window.announced = [];
       const live = document.querySelector('#readout [aria-live]');
+      // NOTE: the region turning live (aria-live, once after the first
+      // readout) is no announcement.
       new MutationObserver((records) => {
-        window.announced.push({ records: records.length, text: live.textContent });
+        const said = records.filter((r) => r.attributeName !== 'aria-live');
+        if (said.length) window.announced.push({ records: said.length, text: live.textContent });
       }).observe(live, { childList: true, subtree: true, characterData: true, attributes: true });
     });
   }
@@ -268,7 +271,9 @@ describe('what a screen reader is given', () => {
       rp: '100.0' },
   ];
   for (const { name, keys, rs, rp } of STATES) {
-    it(`names the polarisations in words in both languages, ${name}`, async () => {
+    // NOTE: in the page's language alone: the English after the Japanese
+    // doubled the time of every announcement.
+    it(`names the polarisations in words in the page's language alone, ${name}`, async () => {
       const tab = await openAt();
       await sendActions(tab.page, keys.map((k) => ['key', k]));
       await settle(tab.page);
@@ -279,8 +284,7 @@ describe('what a screen reader is given', () => {
       for (const [form, text] of Object.entries(await spokenForms(tab.page))) {
         assert.ok(text.includes(`垂直偏光 ${rs}%`), `${form}: ${text}`);
         assert.ok(text.includes(`平行偏光 ${rp}%`), `${form}: ${text}`);
-        assert.ok(text.includes(`perpendicular polarisation ${rs}%`), `${form}: ${text}`);
-        assert.ok(text.includes(`parallel polarisation ${rp}%`), `${form}: ${text}`);
+        assert.doesNotMatch(text, /polarisation|refractive index/, `${form}: ${text}`);
         assert.doesNotMatch(text, /[⊥∥]/, `${form}: ${text}`);
       }
       // The screen keeps the panel's symbols.
@@ -386,10 +390,9 @@ describe('the readout', () => {
       const said = await spoken(tab.page);
       assert.ok(said.ja.includes(`屈折率 ${s.n}、入射角 ${s.angle}°`), said.ja);
       assert.ok(said.ja.includes(`垂直偏光 ${s.perpendicular}%、平行偏光 ${s.parallel}%`), said.ja);
-      assert.ok(said.en.includes(`refractive index ${s.n}, angle of incidence ${s.angle}°`),
-        said.en);
-      assert.ok(said.en.includes(`perpendicular polarisation ${s.perpendicular}%`), said.en);
-      assert.ok(said.en.includes(`parallel polarisation ${s.parallel}%`), said.en);
+      // NOTE: in the page's language alone (the screen keeps the English).
+      assert.equal(said.en, '');
+      assert.doesNotMatch(said.text, /[A-Za-z]{2,}/, said.text);
       // Announced once: at the start, or once after the burst of keys.
       assert.equal(announced.length, 1, JSON.stringify(announced));
       if (state.keys.length) {
