@@ -71,11 +71,11 @@ export function raysOf(readout) {
   return rays;
 }
 
-// The screen as read from a screenshot (a PNG) with the page's geometry
-// (pagePicture()): colours at frame points, of the halves, the rays and
-// the labels.
+// The screen as read from a screenshot (a PNG, or an image decoded already:
+// { width, height, rgba }) with the page's geometry (pagePicture()): colours
+// at frame points, of the halves, the rays and the labels.
 export function screenOf(png, geometry) {
-  const image = decodePng(png);
+  const image = Buffer.isBuffer(png) ? decodePng(png) : png;
   const ratio = geometry.ratio;
   // The colour of a screen pixel (device pixels), [r, g, b].
   const pixel = (x, y) => {
