@@ -47,7 +47,12 @@ export function pagePicture() {
 export function raysOf(readout) {
   const mode = /From the air/.test(readout) ? 1 : 2;
   const angle = Number(/angle of incidence ([\d.]+)°/.exec(readout)[1]) * Math.PI / 180;
-  const refraction = /refraction angle ([\d.]+)°/.exec(readout);
+  const refraction = /angle of refraction ([\d.]+)°/.exec(readout);
+  const total = /total internal reflection/.test(readout);
+  // NOTE: a readout in other words would lose the refracted ray unseen.
+  if (!refraction === !total) {
+    throw new Error(`not one of a refraction angle and total reflection: "${readout}"`);
+  }
   const perpendicular = Number(/⊥ \(perpendicular\) ([\d.]+)%/.exec(readout)[1]);
   const parallel = Number(/∥ \(parallel\) ([\d.]+)%/.exec(readout)[1]);
   const reflected = (perpendicular + parallel) / 2;
@@ -58,7 +63,7 @@ export function raysOf(readout) {
     { name: 'incident', share: 100, half: light, dx: -Math.sin(angle), dy: side * Math.cos(angle) },
     { name: 'reflected', share: reflected, half: light, dx: Math.sin(angle), dy: side * Math.cos(angle) },
   ];
-  if (refraction && !/total reflection/.test(readout)) {
+  if (!total) {
     const t = Number(refraction[1]) * Math.PI / 180;
     rays.push({ name: 'refracted', share: 100 - reflected, half: other, dx: Math.sin(t),
                 dy: -side * Math.cos(t) });
@@ -66,11 +71,11 @@ export function raysOf(readout) {
   return rays;
 }
 
-// The screen as read from a screenshot (a PNG) with the page's geometry
-// (pagePicture()): colours at frame points, of the halves, the rays and
-// the labels.
+// The screen as read from a screenshot (a PNG, or an image decoded already:
+// { width, height, rgba }) with the page's geometry (pagePicture()): colours
+// at frame points, of the halves, the rays and the labels.
 export function screenOf(png, geometry) {
-  const image = decodePng(png);
+  const image = Buffer.isBuffer(png) ? decodePng(png) : png;
   const ratio = geometry.ratio;
   // The colour of a screen pixel (device pixels), [r, g, b].
   const pixel = (x, y) => {
@@ -100,21 +105,36 @@ export function screenOf(png, geometry) {
   const boundary = onScreen(0, INCIDENCE.y).y;
   return {
     halves,
-    // A ray's contrast against its half: where it crosses each of three
-    // distances from the point of incidence, the pixel across it (six frame
-    // pixels either way) that stands out most, and the least of the three.
+    // A ray's contrast against its half: where it crosses each of six
+    // distances from the point of incidence (100 to 200 frame pixels), the pixel across it (six frame
+    // pixels either way) that stands out most, and the least of them.
+    // NOTE: where a label's text lies over the ray, the label is measured
+    // and not the ray (a bright label would lend a faint ray its contrast,
+    // its outline hide a dark one): such a crossing is left out, and at
+    // least two are measured.
     ray(ray) {
       const half = halves[ray.half];
+      const reach = 6 * geometry.scale * ratio;
+      const texts = geometry.shapes.filter((s) => s.kind === 'value' || s.kind === 'share');
       let least = Infinity;
       let colour = null;
-      for (const d of [100, 130, 160]) {
+      let measured = 0;
+      for (const d of [100, 120, 140, 160, 180, 200]) {
         const p = onScreen(INCIDENCE.x + ray.dx * d, INCIDENCE.y + ray.dy * d);
-        const reach = 6 * geometry.scale * ratio;
+        const margin = 3 * geometry.scale * ratio;
+        const under = (s) => s.left * ratio - margin <= p.x + reach &&
+          p.x - reach <= s.right * ratio + margin && s.top * ratio - margin <= p.y &&
+          p.y <= s.bottom * ratio + margin;
+        if (texts.some(under)) continue;
+        measured++;
         const c = most(p.x - reach, p.y, p.x + reach, p.y, half);
         if (contrast(c, half) < least) {
           least = contrast(c, half);
           colour = c;
         }
+      }
+      if (measured < 2) {
+        throw new Error(`the ${ray.name} ray is under the labels at ${6 - measured} of 6 places`);
       }
       return { contrast: least, colour };
     },

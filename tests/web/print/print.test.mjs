@@ -71,12 +71,11 @@ describe('the printout', () => {
 
   // The picture in ink: water at 45 degrees from the air (a 2.8 % ray in the
   // air), n 1.22 at 20 degrees from the material (a 1 % ray in it), with the
-  // labels on, printed (emulated) at twice the screen's pixels.
-  // NOTE: todo: the incident ray in the material measures 5.5 : 1 against
-  // 9.6 : 1 for the 97 % ray, so the order check still fails; its cause
-  // (the picture smoothed to 12 cm before the ink) is not yet settled.
-  it('prints the picture in ink, every ray of 1 % at 3 : 1, the labels over it',
-     { todo: 'the order of the rays on paper' }, async () => {
+  // labels on, printed (emulated) at twice the screen's pixels, as a
+  // printer has more dots than a screen. Every ray is measured where no
+  // label's text lies over it (screen.mjs): printed larger than on the
+  // screen, the angles' values lie across the incident ray.
+  it('prints the picture in ink, every ray of 1 % at 3 : 1, the labels over it', async (t) => {
     const rays = [];
     for (const state of ['#n=1.33&angle=45.0&mode=1&labels=1', '#n=1.22&angle=20.0&mode=2&labels=1']) {
       const tab = await opened({ fragment: state, size: { width: 1280, height: 800, deviceScaleFactor: 2 } });
@@ -98,6 +97,8 @@ describe('the printout', () => {
       assert.ok(luminance(material) > 0.5 && contrast(air, material) >= 1.2, `${state}: the material [${material}]`);
       for (const ray of raysOf(await tab.page.$eval('#readout-en', (e) => e.textContent))) {
         const c = screen.ray(ray);
+        t.diagnostic(`${state} ${ray.name} ${ray.share.toFixed(1)} % in the ${ray.half}: [${c.colour}] ` +
+                     `on [${screen.halves[ray.half]}] ${c.contrast.toFixed(2)} : 1`);
         assert.ok(luminance(c.colour) < luminance(screen.halves[ray.half]), `${state} ${ray.name}: not ink`);
         if (ray.share >= 1) assert.ok(c.contrast >= 3, `${state} ${ray.name} ${ray.share} %: [${c.colour}] ${c.contrast}`);
         rays.push({ share: ray.share, contrast: c.contrast, what: `${state} ${ray.name}` });

@@ -389,42 +389,46 @@ describe('predict keeps its secret', () => {
   // screen is far larger than on paper): the picture 12 x 9 cm, the cover
   // on its part of it and printed as it is (its background kept), no ray
   // right of the point of incidence, the settings without the results, one
-  // page.
-  it('prints the question, not the answer', async () => {
-    const tab = await opened({ fragment: SECRETS[0] + '&predict=1', size: { width: 1920, height: 1080 } });
-    const { page } = tab;
-    await page.emulateMediaType('print');
-    const printed = await page.evaluate(() => {
-      const box = (s) => {
-        const r = document.querySelector(s).getBoundingClientRect();
-        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
-      };
-      const seen = (s) => document.querySelector(s).getClientRects().length > 0;
-      const look = getComputedStyle(document.getElementById('predict-cover'));
-      return { canvas: box('#canvas'), cover: box('#predict-cover'), background: look.backgroundColor,
-               adjust: look.printColorAdjust || look.webkitPrintColorAdjust,
-               shown: ['#predict-settings', '#readout-text', '#readout-main', '#curves',
-                       '#predict-result'].filter(seen) };
+  // page; with the labels on, the cover over them too (the reflection's
+  // angle and arc lie right of the point in its ink).
+  for (const labels of ['', '&labels=1']) {
+    it(`prints the question, not the answer${labels ? ', the labels on' : ''}`, async () => {
+      const tab = await opened({ fragment: SECRETS[0] + '&predict=1' + labels,
+                                 size: { width: 1920, height: 1080 } });
+      const { page } = tab;
+      await page.emulateMediaType('print');
+      const printed = await page.evaluate(() => {
+        const box = (s) => {
+          const r = document.querySelector(s).getBoundingClientRect();
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        };
+        const seen = (s) => document.querySelector(s).getClientRects().length > 0;
+        const look = getComputedStyle(document.getElementById('predict-cover'));
+        return { canvas: box('#canvas'), cover: box('#predict-cover'), background: look.backgroundColor,
+                 adjust: look.printColorAdjust || look.webkitPrintColorAdjust,
+                 shown: ['#predict-settings', '#readout-text', '#readout-main', '#curves',
+                         '#predict-result'].filter(seen) };
+      });
+      const cm = 96 / 2.54;
+      const { canvas, cover } = printed;
+      const near = (a, b, what) => assert.ok(Math.abs(a - b) <= 1, `${what}: ${a} ${b}`);
+      near(canvas.right - canvas.left, 12 * cm, 'printed width');
+      near(canvas.bottom - canvas.top, 9 * cm, 'printed height');
+      near(cover.left, (canvas.left + canvas.right) / 2, 'cover left');
+      near(cover.right, canvas.right, 'cover right');
+      near(cover.top, canvas.top, 'cover top');
+      near(cover.bottom, canvas.bottom, 'cover bottom');
+      assert.equal(printed.adjust, 'exact', 'the cover\'s background left out of print');
+      assert.match(printed.background, /^rgb\(/, `the cover printed in ${printed.background}`);
+      assert.deepEqual(printed.shown, ['#predict-settings']);
+      await settle(page);
+      const covered = await screenParts(page);
+      assert.equal(covered.right.filter(coloured).length, 0, 'a ray or label printed right of incidence');
+      const pdf = Buffer.from(await page.pdf({ format: 'A4' })).toString('latin1');
+      assert.equal((pdf.match(/\/Type\s*\/Page(?!s)/g) || []).length, 1, 'pages on A4');
+      await closeClean(tab);
     });
-    const cm = 96 / 2.54;
-    const { canvas, cover } = printed;
-    const near = (a, b, what) => assert.ok(Math.abs(a - b) <= 1, `${what}: ${a} ${b}`);
-    near(canvas.right - canvas.left, 12 * cm, 'printed width');
-    near(canvas.bottom - canvas.top, 9 * cm, 'printed height');
-    near(cover.left, (canvas.left + canvas.right) / 2, 'cover left');
-    near(cover.right, canvas.right, 'cover right');
-    near(cover.top, canvas.top, 'cover top');
-    near(cover.bottom, canvas.bottom, 'cover bottom');
-    assert.equal(printed.adjust, 'exact', 'the cover\'s background left out of print');
-    assert.match(printed.background, /^rgb\(/, `the cover printed in ${printed.background}`);
-    assert.deepEqual(printed.shown, ['#predict-settings']);
-    await settle(page);
-    const covered = await screenParts(page);
-    assert.equal(covered.right.filter(coloured).length, 0, 'a ray printed right of incidence');
-    const pdf = Buffer.from(await page.pdf({ format: 'A4' })).toString('latin1');
-    assert.equal((pdf.match(/\/Type\s*\/Page(?!s)/g) || []).length, 1, 'pages on A4');
-    await closeClean(tab);
-  });
+  }
 
   // Each new question starts empty: after a change of n, of the angle, of
   // the direction, after a reveal and the next change, and a new round of

@@ -6,9 +6,12 @@
 // picture at every size and keep off the point of incidence; the saved
 // picture is the canvas's pixels as a PNG named with the state, and with
 // the labels differs from the frame only where they are. The projector view
-// must lift a ray carrying 1 % of the light and the material to 3 : 1
-// against the air on the screen, leaving the canvas's pixels as they are,
-// and is the start's view on a display that asks for more contrast. Each
+// must lift a ray carrying 1 % of the light to 3 : 1 against the air and the
+// refracted ray to 3 : 1 against the material on the screen, a brighter ray
+// never less visible, the material still apart from the air, leaving the
+// canvas's pixels as they are, and is the start's view on a display that
+// asks for more contrast (contrast.test.mjs holds the view in all three
+// engines over more states). Each
 // view has its switch and its part of the link; axe-core finds nothing with
 // both on.
 //
@@ -381,13 +384,16 @@ describe('the saved picture', () => {
 
 describe('the projector view', () => {
   // A ray carrying 1.1 % of the light: n 1.23, 10 degrees from the air (the
-  // readout's R-perp and R-par average to it).
-  it('lifts a ray of 1 % and the material to 3 : 1 against the air, the canvas unchanged',
-    async () => {
+  // readout's R-perp and R-par average to it); the other 98.9 % refracted
+  // into the material.
+  it('lifts a ray of 1 % to 3 : 1 against the air, the refracted ray against the material, ' +
+     'the canvas unchanged', async () => {
       const tab = await openedAt('#n=1.23&angle=10.0&mode=1', { width: 1400, height: 1200 });
       const numbers = await readoutNumbers(tab.page);
       const share = (Number(numbers.perpendicular) + Number(numbers.parallel)) / 2;
       assert.ok(share >= 1 && share < 1.2, `reflected ${share} %`);
+      // REF: sin 10 / 1.23 = sin 8.12 degrees.
+      assert.equal(numbers.refraction, '8.1');
       const before = await readFrame(tab.page);
       // The screen's colour at places of the frame, shown 1 : 1.
       const look = async () => {
@@ -409,20 +415,28 @@ describe('the projector view', () => {
           return best;
         };
         // NOTE: the rays leave (400, 300) at 10 degrees from the normal:
-        // 150 pixels up, 26 to the side.
+        // 150 pixels up, 26 to the side; the refracted one at 8.1 degrees,
+        // 150 down and 21 to the right.
         return { air: at(700, 250), material: at(150, 450), reflected: across(426, 150),
-                 incident: across(374, 150) };
+                 incident: across(374, 150), refracted: across(421, 450) };
       };
       const plain = await look();
       await tab.page.click('#projector');
       await settle(tab.page);
       const bright = await look();
-      assert.ok(contrast(bright.reflected, bright.air) >= 3,
-        `ray ${bright.reflected} on ${bright.air}: ${contrast(bright.reflected, bright.air)}`);
-      assert.ok(contrast(bright.material, bright.air) >= 3,
+      const against = (ray, half) => contrast(bright[ray], bright[half]);
+      assert.ok(against('reflected', 'air') >= 3,
+        `ray ${bright.reflected} on ${bright.air}: ${against('reflected', 'air')}`);
+      assert.ok(against('refracted', 'material') >= 3,
+        `ray ${bright.refracted} on ${bright.material}: ${against('refracted', 'material')}`);
+      // The material still apart from the air, as contrast.test.mjs holds it.
+      assert.ok(contrast(bright.material, bright.air) >= 1.4,
         `material ${bright.material}: ${contrast(bright.material, bright.air)}`);
-      // Brighter still means more light.
+      // Brighter still means more light, and a ray of more light no less
+      // visible against its half than the 1 % one against its own.
       assert.ok(luminance(bright.incident) > luminance(bright.reflected));
+      assert.ok(against('refracted', 'material') >= against('reflected', 'air') / 1.02,
+        `98.9 % at ${against('refracted', 'material')}, 1.1 % at ${against('reflected', 'air')}`);
       assert.ok(luminance(bright.reflected) > luminance(plain.reflected));
       // Without it the ray is as dim as the frame has it.
       assert.ok(contrast(plain.reflected, plain.air) < 3);
