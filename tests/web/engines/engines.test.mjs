@@ -458,8 +458,10 @@ describe(`the page's languages in ${ENGINE}`, { timeout: 300000 }, () => {
   const LINKS = [
     ['#lang=de&n=1.50&angle=30.0&mode=1', { lang: 'de', dir: 'ltr', heading: 'Reflexion und Brechung des Lichts' },
       'Brechzahl 1,50, Einfallswinkel 30,0°'],
+    // NOTE: in Arabic each number stands isolated with its unit (U+2066 ...
+    // U+2069), so that it keeps its unit on its side.
     ['#lang=ar&n=1.50&angle=30.0&mode=1', { lang: 'ar', dir: 'rtl', heading: 'انعكاس الضوء وانكساره' },
-      'معامل الانكسار 1.50'],
+      'معامل الانكسار \u20661.50\u2069، زاوية السقوط \u206630.0°\u2069'],
   ];
   for (const [fragment, want, readoutHas] of LINKS) {
     it(`a link with ${fragment} shows its language and chromium's frame and readout`, async () => {
@@ -490,9 +492,12 @@ describe(`the page's languages in ${ENGINE}`, { timeout: 300000 }, () => {
   it('Arabic: each number keeps its unit on its right, and → raises the angle', async () => {
     const tab = await engine.open(PAGE, '#lang=ar&n=1.50&angle=60.0&mode=2&labels=1');
     await tab.clickOn('#curves-button');
-    const { read, faults } = await tab.evaluate(pageBidiFaults);
+    const { read, faults, unread } = await tab.evaluate(pageBidiFaults);
     assert.ok(read >= 20, `${read} texts read`);
     assert.deepEqual(faults, []);
+    // NOTE: WebKit says where an isolated SVG text's glyphs are in an order
+    // of its own, and gives some header characters no box (bidi.mjs).
+    if (ENGINE !== 'webkit') assert.deepEqual(unread, [], 'texts whose glyphs were not read');
     assert.equal(await tab.value('#angle-field'), '60.0');
     const seen = await tab.evaluate(pageRaising);
     assert.deepEqual(seen.sliders, ['ltr', 'ltr']);

@@ -12,28 +12,39 @@
 // each, and how many texts were read: in the curves' plot (the curves open),
 // the curves' table headers and current row, the line above the curves,
 // the readout, the labels over the picture (labels on) and the angle
-// field with its unit.
+// field with its unit; and the texts of which the engine does not say
+// where some glyphs are (unread).
 // - A number with its unit ("60.0°", "17.7%") reads left to right: its
 //   glyphs lie left to right, with no other glyph among them.
 // - A number, a unit or a bracket after Arabic words (on the same line)
 //   lies to their left: it is read after them.
-// - A symbol with its unit ("R⊥ (%)", a table header) reads left to right.
+// - A symbol with its unit ("R⊥ (%)", a table header) reads left to right,
+//   line by line where it wraps.
 // - The degree sign after the angle field lies on its right.
 export function pageBidiFaults() {
   const faults = [];
+  const named = (e) => e.id ? `#${e.id}` : `${e.tagName.toLowerCase()} "${e.textContent.trim().slice(0, 30)}"`;
   const hidden = /[\u200e\u200f\u061c\u2066-\u2069\s]/;
   const arabic = /[\u0600-\u06ff]/;
+  // The texts of which the engine does not say where some glyphs are, by name.
+  const unread = [];
   // The glyphs of an element in the text's own order: { c, left, right, top, bottom }.
   const glyphs = (e) => {
     const out = [];
     if (typeof SVGTextContentElement !== 'undefined' && e instanceof SVGTextContentElement) {
       const s = e.textContent;
       const { top, bottom } = e.getBoundingClientRect();
-      // NOTE: Firefox and WebKit do not address the direction marks as
-      // characters of an SVG text; chromium does.
+      // NOTE: Firefox does not address the direction marks as characters
+      // of an SVG text; chromium does. WebKit addresses some of them and
+      // numbers the rest in another order, which says nowhere which
+      // character each is: such a text is not read.
       const count = e.getNumberOfChars();
       const marks = /[\u200e\u200f\u061c\u2066-\u2069]/;
       const unaddressed = count < s.length;
+      if (unaddressed && count !== [...s].filter((c) => !marks.test(c)).length) {
+        unread.push(named(e));
+        return out;
+      }
       let at = 0;
       for (let i = 0; i < s.length && at < count; i++) {
         if (unaddressed && marks.test(s[i])) continue;
@@ -53,6 +64,11 @@ export function pageBidiFaults() {
         range.setStart(n, i);
         range.setEnd(n, i + 1);
         const r = range.getBoundingClientRect();
+        // NOTE: WebKit gives some characters of a table's header no box.
+        if (r.width === 0 && r.height === 0) {
+          if (!unread.includes(named(e))) unread.push(named(e));
+          continue;
+        }
         out.push({ c: n.data[i], left: r.left, right: r.right, top: r.top, bottom: r.bottom });
       }
     }
@@ -96,17 +112,19 @@ export function pageBidiFaults() {
     return all.length;
   };
   let read = 0;
-  const named = (e) => e.id ? `#${e.id}` : `${e.tagName.toLowerCase()} "${e.textContent.trim().slice(0, 30)}"`;
   for (const e of document.querySelectorAll('#curves-plot text, #curves-table thead th, ' +
     '#curves-table tr.current > *, #curves-for, #readout-main, #labels-layer text')) {
     if (e.getClientRects().length === 0) continue;
     read += check(e, named(e)) > 0 ? 1 : 0;
   }
-  // The symbols' headers read left to right, their unit on the right.
+  // The symbols' headers read left to right, their unit on the right:
+  // each line, the next one under it.
   for (const th of document.querySelectorAll('#curves-table thead th:nth-child(n+3)')) {
     const all = glyphs(th);
     for (let i = 1; i < all.length; i++) {
-      if (all[i].left < all[i - 1].left - 0.5) {
+      const next = sameLine(all[i], all[i - 1]) ? all[i].left < all[i - 1].left - 0.5
+        : all[i].top < all[i - 1].bottom - 0.5;
+      if (next) {
         faults.push(`${named(th)} is not read left to right`);
         break;
       }
@@ -124,7 +142,7 @@ export function pageBidiFaults() {
       faults.push('the degree sign is not on the angle field\'s right');
     }
   }
-  return { read, faults };
+  return { read, faults, unread };
 }
 
 // Where the angle's controls are and which way the sliders run: the

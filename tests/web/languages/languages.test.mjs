@@ -426,9 +426,10 @@ describe('Arabic reads one way', () => {
       const tab = await openAt(fragment, { size: { width: 1280, height: 720 } });
       await tab.page.click('#curves-button');
       await settle(tab.page);
-      const { read, faults } = await tab.page.evaluate(pageBidiFaults);
+      const { read, faults, unread } = await tab.page.evaluate(pageBidiFaults);
       assert.ok(read >= 20, `${read} texts read`);
       assert.deepEqual(faults, []);
+      assert.deepEqual(unread, [], 'texts whose glyphs were not read');
       await closeClean(tab);
     });
   }
