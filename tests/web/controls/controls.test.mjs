@@ -288,7 +288,10 @@ describe('the landmark buttons', () => {
     const { page } = tab;
     const disabled = () => page.$$eval('#brewster, #critical', (es) => es.map((e) => e.disabled));
     const names = await page.$$eval('#tools button', (es) => es.map((e) => e.id));
-    assert.deepEqual(names.slice(names.indexOf('reset')), ['reset', 'brewster', 'critical']);
+    // The landmark buttons after Reset, and the curves' button last, next
+    // to the curves in the order of the Tab key.
+    assert.deepEqual(names.slice(names.indexOf('reset')),
+      ['reset', 'brewster', 'critical', 'curves-button']);
     assert.deepEqual(await disabled(), [false, true]);
     await typeKeys(page, [['2', 1]]);
     assert.deepEqual(await disabled(), [false, false]);

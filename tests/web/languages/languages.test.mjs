@@ -300,14 +300,17 @@ describe('a screen reader in each language', () => {
       menu: 'اللغة', description: /الانعكاس الكلي/ },
     hi: { picture: 'प्रकाश के परावर्तन और अपवर्तन का चित्र', key: '− अपवर्तनांक घटाएँ',
       menu: 'भाषा', description: /पूर्ण आंतरिक परावर्तन/ },
-    ja: { picture: '光の反射と屈折の図 Diagram of the reflection and refraction of light',
-      key: '− 屈折率を下げる lower the refractive index', menu: '言語 Language', description: /境界.*boundary/ },
+    // The picture, a slider, is named and described in Japanese alone: its
+    // name and description are spoken with every key.
+    ja: { picture: '光の反射と屈折の図',
+      key: '− 屈折率を下げる lower the refractive index', menu: '言語 Language', description: /^(?![^]*boundary)[^]*境界/ },
   };
   for (const [code, want] of Object.entries(NAMED)) {
     it(`${code}: the picture, its description, the keys and the menu are named in it`, async () => {
       const tab = await openAt(`#lang=${code}`);
       const nodes = await axNodes(tab.page);
-      const picture = nodes.find((n) => n.role === 'application');
+      const picture = nodes.find((n) => n.role === 'slider' && n.name === want.picture);
+      assert.ok(picture, nodes.filter((n) => n.role === 'slider').map((n) => n.name).join(' | '));
       assert.equal(picture.name, want.picture);
       assert.match(picture.description, want.description);
       assert.ok(nodes.some((n) => n.role === 'button' && n.name === want.key),

@@ -67,8 +67,10 @@ describe('predict, then reveal', () => {
     for (const result of ['32.1', '5.2%', '屈折角 32', 'angle of refraction 32']) {
       assert.ok(!heard.includes(result), `${result} heard while predicting`);
     }
+    // The settings are heard in the page's language alone (the screen
+    // keeps their English).
     assert.match(heard, /入射角 45\.0°/);
-    assert.match(heard, /angle of incidence 45\.0°/);
+    assert.doesNotMatch(heard, /angle of incidence 45\.0°/);
 
     await page.type('#prediction', '30.0');
     await page.click('#reveal');
