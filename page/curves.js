@@ -214,16 +214,6 @@ function drawPlot(s) {
                                      y: plotY(r / 100) + Math.round(0.35 * plotFont),
                                      "text-anchor": "end" }, writeNumber(r, language()));
     }
-    // NOTE: the total reflection labels come after the grid, on a plate of
-    // the range's colour, so that no grid line runs through their text.
-    if (special.critical !== null) {
-        bandLabel(from, plotTop + 2.5 * plotFont, text("term.total"),
-                  text("term.total", null, "en"));
-        const shownFrom = totalFrom(special);
-        if (shownFrom !== null) {
-            bandLabel(from, plotTop + 4 * plotFont, shownFrom, totalFrom(special, "en"));
-        }
-    }
     const axisX = (plotLeft + plotRight) / 2;
     const axis = addLabel(curvesPlot, { x: axisX,
                                       y: plotBottom + Math.round(2.5 * plotFont),
@@ -278,6 +268,17 @@ function drawPlot(s) {
     }
     if (special.critical !== null) {
         markAngle(special.critical_exact, "#f0d060", "2 2", 2, "term.critical", special.critical);
+    }
+    // NOTE: the total reflection labels come after the grid and the marked
+    // angles, on a plate of the range's colour, so that no grid line and no
+    // marked angle's line runs through their text.
+    if (special.critical !== null) {
+        bandLabel(from, plotTop + 2.5 * plotFont, text("term.total"),
+                  text("term.total", null, "en"));
+        const shownFrom = totalFrom(special);
+        if (shownFrom !== null) {
+            bandLabel(from, plotTop + 4 * plotFont, shownFrom, totalFrom(special, "en"));
+        }
     }
     // NOTE: the plot is one picture to a screen reader, named by the
     // panel's heading, whose numbers are the table's: its ticks, labels and

@@ -475,4 +475,33 @@ describe('the curves', () => {
     assert.equal(grid.length, 0, `${grid.length} pixels of the grid line in the label`);
     await closeClean(tab);
   });
+  it('have no marked angle\'s line running through the total reflection labels', async () => {
+    const tab = await opened({ size: { width: 1920, height: 1080 }, curves: true });
+    // Glass from the material into the air at 60 degrees: the current
+    // angle's red line crosses the band under both of its labels (total
+    // reflection, and from 41.9 degrees).
+    await pressTo(tab.page, 1.5, 60, 2);
+    const boxes = await tab.page.evaluate(() => {
+      const svg = document.getElementById('curves-plot');
+      const red = [...svg.querySelectorAll('line')].find((l) => l.getAttribute('stroke') === '#ff5252')
+        .getBoundingClientRect();
+      const labels = [...svg.querySelectorAll('text')].filter((t) =>
+        t.textContent.startsWith('全反射') || t.textContent.includes('41.9'));
+      return { x: red.x + red.width / 2, labels: labels.map((t) => {
+        const b = t.getBoundingClientRect();
+        return { text: t.textContent, x: b.x, y: b.y, width: b.width, height: b.height };
+      }) };
+    });
+    assert.equal(boxes.labels.length, 2, JSON.stringify(boxes.labels));
+    for (const label of boxes.labels) {
+      assert.ok(boxes.x > label.x && boxes.x < label.x + label.width,
+        `the current angle's line is not under "${label.text}"`);
+      const seen = await shot(tab.page,
+        { x: Math.round(boxes.x) - 2, y: Math.round(label.y) + 1, width: 4,
+          height: Math.round(label.height) - 2 });
+      const line = seen.pixels.filter(([r, g, b]) => r > 200 && g < 120 && b < 120);
+      assert.equal(line.length, 0, `${line.length} pixels of the red line in "${label.text}"`);
+    }
+    await closeClean(tab);
+  });
 });
