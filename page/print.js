@@ -25,7 +25,8 @@ const inked = document.getElementById("print-picture");
 const filters = typeof CanvasRenderingContext2D !== "undefined" &&
     "filter" in CanvasRenderingContext2D.prototype;
 
-// Draws the canvas's current frame into the copy, through the ink.
+// Draws the canvas's current frame into the copy, through the ink; false
+// where the context refuses the ink as a filter (then nothing is drawn).
 function drawInked() {
     if (inked.width !== picture.width || inked.height !== picture.height) {
         inked.width = picture.width;
@@ -33,7 +34,11 @@ function drawInked() {
     }
     const ctx = inked.getContext("2d");
     ctx.filter = "url(#ink)";
+    if (ctx.filter === "none") {
+        return false;
+    }
     ctx.drawImage(picture, 0, 0);
+    return true;
 }
 
 // Printing starts: the copy is drawn and printed in the canvas's place.
@@ -41,7 +46,11 @@ function printStarts() {
     if (!filters) {
         return;
     }
-    drawInked();
+    if (!drawInked()) {
+        inked.width = 0;
+        inked.height = 0;
+        return;
+    }
     inked.hidden = false;
     document.body.classList.add("print-inked");
 }
