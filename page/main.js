@@ -14,6 +14,7 @@ import "./views.js";
 import "./link.js";
 import "./save.js";
 import "./predict.js";
+import "./print.js";
 import "./sound.js";
 import "./worksheet.js";
 import { start } from "./program.js";

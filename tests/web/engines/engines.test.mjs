@@ -10,7 +10,7 @@
 // after Start again; its teacher's controls (fields, sliders, material
 // buttons, a drag on the picture) must each leave the program's frame of
 // the same state reached by keys, and its curves panel the program's
-// numbers; after a slider, a value taken in a field, Esc in a field and a
+// numbers, every text of its plot laid out; after a slider, a value taken in a field, Esc in a field and a
 // drag on the picture the program's keys must reach the program; its
 // labels and projector view must be chromium's; and it must meet no error,
 // no policy violation and no request for another file on the way.
@@ -289,6 +289,9 @@ describe(`the page in ${ENGINE}`, { timeout: 300000 }, () => {
       `ブルースター角 ${angles.brewster}° Brewster's angle`]) {
       assert.ok(shown.texts.includes(text), `"${text}" is not in ${shown.texts.join(' | ')}`);
     }
+    // NOTE: WebKitGTK under a Japanese locale (drive-webkit.mjs) lays out
+    // no SVG text in a generic family alone.
+    assert.deepEqual(shown.unboxed, [], 'the plot\'s texts drawn nowhere');
   });
 
   for (const key of ['Escape', 'q']) {

@@ -176,12 +176,19 @@ export function pageTextOnce({ place, is, not, has, limit }) {
 }
 
 // The curves panel as it shows its numbers: the table's rows (their cells'
-// text, and whether the row is the current angle's) and the plot's texts.
+// text, and whether the row is the current angle's), the plot's texts, and
+// those of them that are laid out in no box (an engine that finds no font
+// for them draws them nowhere).
 export function pageCurves() {
   const rows = Array.from(document.querySelectorAll('#curves-table tbody tr'), (r) =>
     [...Array.from(r.cells, (c) => c.textContent), r.getAttribute('aria-current') === 'true']);
-  const texts = Array.from(document.querySelectorAll('#curves-plot text'), (t) => t.textContent);
-  return { rows, texts };
+  const plotTexts = Array.from(document.querySelectorAll('#curves-plot text'));
+  const texts = plotTexts.map((t) => t.textContent);
+  const unboxed = plotTexts.filter((t) => {
+    const b = t.getBBox();
+    return t.textContent.trim() !== '' && !(b.width > 0 && b.height > 0);
+  }).map((t) => t.textContent);
+  return { rows, texts, unboxed };
 }
 
 // Where a place on the canvas (in canvas pixels) is in the page's viewport,

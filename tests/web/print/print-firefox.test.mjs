@@ -4,12 +4,13 @@
 //
 // Firefox lays the picture into the PDF as an image, the ink's filter
 // applied: read from that image, the air prints white, the material light
-// grey, and every ray darker than its half; one A4 page. Every ray of 1 %
-// at 3 : 1 with the order of brightness kept is a todo: firefox draws the
-// filtered picture at 72 dots an inch (341 x 256 for 12 x 9 cm), where a
-// ray of three of the frame's pixels is 1.3 dots wide and blends with the
-// paper: the 100 % incident ray prints 6.5 : 1 against 8.5 : 1 for a 99 %
-// one (the 1 % ray in the material 3.3 : 1).
+// grey, and every ray darker than its half; one A4 page; every ray of 1 %
+// at 3 : 1, a brighter ray never fainter on paper than a dimmer one. (Under
+// the ink as a CSS filter firefox drew the picture at 72 dots an inch, 341
+// x 256 for 12 x 9 cm, where a ray of three of the frame's pixels blends
+// with the paper: the 100 % incident ray printed 6.5 : 1 against 8.5 : 1
+// for a 99 % one; page/print.js prints a copy of the frame in ink
+// instead.) Once printed, the page keeps no copy of the frame.
 //
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html REFRACTION_ENGINE=firefox \
 //        node --test print/print-firefox.test.mjs
@@ -64,8 +65,9 @@ describe('the printout in firefox', () => {
       await page.evaluate(pageSettle, 10000);
       const readout = await page.$eval('#readout-en', (e) => e.textContent);
       const pdf = pdfParts(Buffer.from(await page.pdf({ format: 'A4' })));
+      const kept = await page.$eval('#print-picture', (c) => c.width * c.height);
       await page.close();
-      printed.push({ state, readout, pdf, errors });
+      printed.push({ state, readout, pdf, errors, kept });
     }
   });
   after(async () => {
@@ -78,12 +80,14 @@ describe('the printout in firefox', () => {
     const pictures = pdf.images.filter((i) => Math.abs(i.width / i.height - 4 / 3) < 0.02);
     assert.equal(pictures.length, 1, `${state}: pictures in the PDF`);
     const image = pictures[0];
-    return screenOf(image, { left: 0, top: 0, scale: image.width / 800, ratio: 1, shapes: [] });
+    return Object.assign(screenOf(image, { left: 0, top: 0, scale: image.width / 800, ratio: 1, shapes: [] }),
+                         { dots: `${image.width} x ${image.height}` });
   };
 
   it('prints one A4 page, the picture in ink: the air white, the material light grey, the rays darker', () => {
-    for (const { state, readout, pdf, errors } of printed) {
+    for (const { state, readout, pdf, errors, kept } of printed) {
       assert.deepEqual(errors, [], state);
+      assert.equal(kept, 0, `${state}: pixels of the printed copy kept after the print`);
       assert.equal((pdf.text.match(/\/Type\s*\/Page(?!s)/g) || []).length, 1, `${state}: pages`);
       const picture = pictureOf({ state, pdf });
       const { air, material } = picture.halves;
@@ -97,11 +101,11 @@ describe('the printout in firefox', () => {
     }
   });
 
-  it('prints every ray of 1 % at 3 : 1, a ray of more light no fainter',
-     { todo: 'firefox prints the filtered picture at 72 dots an inch' }, (t) => {
+  it('prints every ray of 1 % at 3 : 1, a ray of more light no fainter', (t) => {
     const rays = [];
     for (const { state, readout, pdf } of printed) {
       const picture = pictureOf({ state, pdf });
+      t.diagnostic(`${state}: the picture printed at ${picture.dots} dots`);
       for (const ray of raysOf(readout)) {
         const c = picture.ray(ray);
         t.diagnostic(`${state} ${ray.name} ${ray.share.toFixed(1)} % in the ${ray.half}: [${c.colour}] ` +

@@ -39,13 +39,15 @@ describe('the printout', () => {
       return {
         controls, texts, table, backgrounds,
         body: getComputedStyle(document.body).backgroundColor,
-        picture: seen(document.getElementById('canvas')),
+        // The canvas, or the copy of it in ink drawn for the paper
+        // (page/print.js): the picture printed once.
+        pictures: ['canvas', 'print-picture'].filter((id) => seen(document.getElementById(id))),
         shown: ['readout-main', 'curves-plot', 'curves-table']
           .filter((id) => seen(document.getElementById(id))),
       };
     });
     assert.deepEqual(printed.controls, [], 'controls printed');
-    assert.equal(printed.picture, true);
+    assert.equal(printed.pictures.length, 1, `pictures printed: ${printed.pictures}`);
     assert.deepEqual(printed.shown, ['readout-main', 'curves-plot', 'curves-table']);
     assert.ok(luminance(printed.body) > 0.99, `the page printed on ${printed.body}`);
     for (const background of printed.backgrounds) {
