@@ -29,22 +29,97 @@ let labelsState = null;
 const arcRadius = 55;
 const angleRadius = 90;
 const shareRadius = 190;
-const shareOffset = 16;
 // How far the normal runs either way from the point of incidence.
 const normalLength = 190;
+// The farthest an angle's value goes out inside its angle, and the gap it
+// and a share keep from every line (beyond their text's outline).
+const wedgeRadius = 130;
+const clearance = 4;
+// NOTE: the labels' text is drawn 22 of the frame's pixels high in print
+// (page.css's print block), 16 on the screen; it is laid out for the larger,
+// so that one placement serves both (see placeText).
+const printFontSize = 22;
 
-// A point at angle degrees from the normal (towards the right when
-// positive), radius pixels from the point of incidence, above the boundary
-// (side -1) or below it (side +1).
+// The direction angle degrees from the normal (towards the right when
+// positive), above the boundary (side -1) or below it (side +1).
+function direction(angle, side) {
+    const a = angle * Math.PI / 180;
+    return { x: Math.sin(a), y: side * Math.cos(a) };
+}
+
+// A point at angle degrees from the normal on a side, radius pixels from
+// the point of incidence.
 function pointAt(angle, radius, side) {
     const { x, y } = limits().incidence;
+    const d = direction(angle, side);
+    return { x: x + d.x * radius, y: y + d.y * radius };
+}
+
+// The unit vector across the ray at angle degrees on a side, pointing away
+// from the normal (outward) or towards it.
+function across(angle, side, outward) {
     const a = angle * Math.PI / 180;
-    return { x: x + Math.sin(a) * radius, y: y + side * Math.cos(a) * radius };
+    const sign = (angle < 0) === outward ? -1 : 1;
+    return { x: sign * Math.cos(a), y: -sign * side * Math.sin(a) };
+}
+
+// How far a box of half width w and half height h reaches from its centre
+// towards a unit vector n: the centre must lie that far (and the clearance)
+// from a line of normal n for the box to keep off it.
+function reach(box, n) {
+    return Math.abs(n.x) * box.w + Math.abs(n.y) * box.h + clearance;
 }
 
 // Adds an SVG element with attributes to the layer.
 function addShape(tag, attributes, text) {
     return addSvg(labelsLayer, tag, attributes, text);
+}
+
+// Adds a text to the layer and moves it so that its box, laid out at the
+// larger of its own size and the printed one, is centred on where(box): box
+// is that box's half width and height, grown by the text's outline.
+// NOTE: a text's box grows about its anchor (the start of its baseline), so
+// the screen's smaller box lies inside the printed one wherever that is put.
+// It is measured before its class is given, as a hidden result (display:
+// none) has no box.
+function placeText(className, attributes, text, where) {
+    const shape = addShape("text", { ...attributes, x: 0, y: 0, "text-anchor": "start" }, text);
+    const look = getComputedStyle(shape);
+    const scale = Math.max(1, printFontSize / parseFloat(look.fontSize));
+    const b = shape.getBBox();
+    const outline = parseFloat(look.strokeWidth) / 2;
+    const box = { w: b.width * scale / 2 + outline, h: b.height * scale / 2 + outline };
+    const centre = where(box);
+    shape.setAttribute("x", (centre.x - (b.x + b.width / 2) * scale).toFixed(2));
+    shape.setAttribute("y", (centre.y - (b.y + b.height / 2) * scale).toFixed(2));
+    shape.setAttribute("class", className);
+}
+
+// The centre of a box beside the ray at angle degrees on a side, along
+// pixels out along it, on its outer side (away from the normal) or its
+// inner one, just clear of it.
+function besideRay(box, angle, side, along, outward) {
+    const p = pointAt(angle, along, side);
+    const n = across(angle, side, outward);
+    const off = reach(box, n);
+    return { x: p.x + n.x * off, y: p.y + n.y * off };
+}
+
+// The centre of an angle's value: inside the angle, on the line halving it,
+// at the nearest radius (angleRadius at least) where its box keeps off both
+// the normal and the ray, each of which lies the radius times the sine of
+// half the angle from that centre; where that would be farther out than
+// wedgeRadius (an angle too narrow for the text), beyond the ray instead,
+// beside it where the arc meets it.
+function angleCentre(box, angle, side) {
+    const half = Math.sin(Math.abs(angle) / 2 * Math.PI / 180);
+    const fromNormal = reach(box, { x: 1, y: 0 }) / half;
+    const fromRay = reach(box, across(angle, side, false)) / half;
+    const radius = Math.max(angleRadius, fromNormal, fromRay);
+    if (radius > wedgeRadius) {
+        return besideRay(box, angle, side, angleRadius, true);
+    }
+    return pointAt(angle / 2, radius, side);
 }
 
 // An arc from the normal to angle degrees on a side, and its value beside
@@ -61,20 +136,17 @@ function addAngle(angle, side, name, value, kind) {
                        d: "M " + from.x.toFixed(2) + " " + from.y.toFixed(2) + " A " + arcRadius +
                           " " + arcRadius + " 0 0 " + sweep + " " + to.x.toFixed(2) + " " +
                           to.y.toFixed(2) });
-    const at = pointAt(angle / 2, angleRadius, side);
-    addShape("text", { "class": "value" + result, "data-angle": kind, x: at.x.toFixed(2),
-                       y: (at.y + 6).toFixed(2), "text-anchor": angle < 0 ? "end" : "start" },
-             name + " " + writeDegrees(value, language()));
+    placeText("value" + result, { "data-angle": kind },
+              name + " " + writeDegrees(value, language()), (box) => angleCentre(box, angle, side));
 }
 
-// The share of the light a ray carries, beside it on its right: a result.
+// The share of the light a ray carries, beside it shareRadius out: a result.
+// It lies on the ray's side with the wider angle to the next line (the
+// boundary or the normal), the side away from the normal unless the ray is
+// nearer the boundary.
 function addShare(angle, side, value, kind) {
-    const along = pointAt(angle, shareRadius, side);
-    const a = angle * Math.PI / 180;
-    const x = along.x + Math.cos(a) * shareOffset;
-    const y = along.y - side * Math.sin(a) * shareOffset;
-    addShape("text", { "class": "share result", "data-share": kind, x: x.toFixed(2),
-                       y: (y + 6).toFixed(2), "text-anchor": "start" }, writePercent(value, language()));
+    placeText("share result", { "data-share": kind }, writePercent(value, language()),
+              (box) => besideRay(box, angle, side, shareRadius, Math.abs(angle) <= 45));
 }
 
 // Draws the labels of a state afresh: the normal through both media, the

@@ -3,7 +3,8 @@
 // saved picture.
 //
 // The labels must say the readout's numbers at every frame, lie on the
-// picture at every size and keep off the point of incidence; the saved
+// picture at every size and keep off the point of incidence, and no label's
+// text lie on a ray or the normal, on the screen or printed; the saved
 // picture is the canvas's pixels as a PNG named with the state, and with
 // the labels differs from the frame only where they are. The projector view
 // must lift a ray carrying 1 % of the light to 3 : 1 against the air and the
@@ -31,7 +32,8 @@ import { violations } from '../harness/access.mjs';
 import { contrast, luminance } from '../harness/colour.mjs';
 import { pageViews } from '../harness/drive-page.mjs';
 import { decodePng } from '../harness/png.mjs';
-import { PAGE, chromium, closeClean, opened } from '../harness/suite.mjs';
+import { PAGE, chromium, closeClean, opened, programLimits, programSetting, programState }
+  from '../harness/suite.mjs';
 
 // Opens the page at a fragment (a link), with a window size.
 const openedAt = (fragment, size = undefined, beforeLoad = null) =>
@@ -352,6 +354,149 @@ describe('the labels', () => {
         await closeClean(tab);
       });
   }
+});
+
+// Whether the segment from a to b crosses the box { left, top, right,
+// bottom } or touches it (Liang and Barsky's clipping: the part of the
+// segment's parameter range inside each of the box's four half-planes).
+function crossesBox(a, b, box) {
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  let from = 0;
+  let to = 1;
+  for (const [p, q] of [[-dx, a.x - box.left], [dx, box.right - a.x], [-dy, a.y - box.top],
+    [dy, box.bottom - a.y]]) {
+    if (p === 0) {
+      if (q < 0) return false;
+    } else if (p < 0) {
+      from = Math.max(from, q / p);
+    } else {
+      to = Math.min(to, q / p);
+    }
+    if (from > to) return false;
+  }
+  return true;
+}
+
+// The lines the labels must keep off, from the bridge's state and limits:
+// the rays from the point of incidence to beyond the frame, the incident
+// one towards the side the light comes from (above the boundary from the
+// air, mode 1; below it from the material) on the left, the reflected one
+// on the same side on the right, the refracted one (unless in total
+// reflection) on the other side on the right; and the normal across the
+// whole frame.
+function linesOf(state, limits) {
+  const p = limits.incidence;
+  const far = 2 * (limits.frame.width + limits.frame.height);
+  const side = state.mode === 1 ? -1 : 1;
+  const toward = (dx, dy) => ({ x: p.x + dx * far, y: p.y + dy * far });
+  const a = state.exact.angle * Math.PI / 180;
+  const lines = [
+    ['incident', p, toward(-Math.sin(a), side * Math.cos(a))],
+    ['reflected', p, toward(Math.sin(a), side * Math.cos(a))],
+    ['normal', { x: p.x, y: 0 }, { x: p.x, y: limits.frame.height }],
+  ];
+  if (!state.total) {
+    const b = state.exact.refraction * Math.PI / 180;
+    lines.push(['refracted', p, toward(Math.sin(b), -side * Math.cos(b))]);
+  }
+  return lines;
+}
+
+// Runs in the page: each label's text, its box in the layer's (the frame's)
+// coordinates grown by its outline, and its font size.
+function labelBoxes() {
+  return [...document.querySelectorAll('#labels-layer text')].map((t) => {
+    const b = t.getBBox();
+    const look = getComputedStyle(t);
+    const grow = parseFloat(look.strokeWidth) / 2;
+    return { text: t.textContent, size: parseFloat(look.fontSize), left: b.x - grow, top: b.y - grow,
+             right: b.x + b.width + grow, bottom: b.y + b.height + grow };
+  });
+}
+
+// What is wrong with the labels' boxes: one on a line, outside the frame, or
+// over another.
+function labelFaults(boxes, lines, frame) {
+  const faults = [];
+  for (const box of boxes) {
+    for (const [name, a, b] of lines) {
+      if (crossesBox(a, b, box)) faults.push(`"${box.text}" on the ${name}`);
+    }
+    if (box.left < 0 || box.top < 0 || box.right > frame.width || box.bottom > frame.height) {
+      faults.push(`"${box.text}" outside the picture`);
+    }
+  }
+  for (let i = 0; i < boxes.length; i++) {
+    for (let j = i + 1; j < boxes.length; j++) {
+      const a = boxes[i];
+      const b = boxes[j];
+      if (Math.min(a.right, b.right) > Math.max(a.left, b.left) &&
+          Math.min(a.bottom, b.bottom) > Math.max(a.top, b.top)) {
+        faults.push(`"${a.text}" over "${b.text}"`);
+      }
+    }
+  }
+  return faults;
+}
+
+describe('the labels keep off the lines', () => {
+  // Both directions, the smallest and the grazing angle and between them,
+  // water, glass and diamond; each in a few of the page's languages (their
+  // decimal signs, Arabic's direction).
+  const states = [];
+  for (const mode of [1, 2]) {
+    for (const angle of [0.1, 5, 20, 30, 45, 60, 80, 89.9]) {
+      for (const n of [1.33, 1.50, 2.42]) states.push([n.toFixed(2), angle.toFixed(1), mode]);
+    }
+  }
+
+  for (const code of ['ja', 'de', 'ar']) {
+    it(`${code}: no label's box on a ray or the normal, on the screen and in print, ` +
+       `in ${states.length} states`, async () => {
+      const tab = await openedAt(`#lang=${code}&labels=1`, { width: 1280, height: 720 });
+      const { page } = tab;
+      const limits = await programLimits(page);
+      const found = [];
+      for (const setting of states) {
+        const [n, angle, mode] = setting;
+        await page.evaluate((fragment) => { location.hash = fragment; },
+          `#lang=${code}&n=${n}&angle=${angle}&mode=${mode}&labels=1`);
+        await page.waitForFunction((n, angle, mode) => {
+          const s = JSON.parse(window.testProgram.ccall('page_state', 'string', [], []));
+          return s.n === n && s.angle === angle && s.mode === mode;
+        }, { timeout: 10000 }, n, angle, mode);
+        assert.deepEqual(await programSetting(page), setting);
+        const state = await programState(page);
+        const lines = linesOf(state, limits);
+        const written = code === 'de' ? angle.replace('.', ',') : angle;
+        for (const media of ['screen', 'print']) {
+          await page.emulateMediaType(media);
+          const boxes = await page.evaluate(labelBoxes);
+          assert.ok(boxes.length >= 3, `${setting.join(' ')}: ${boxes.length} labels`);
+          assert.ok(boxes.some((b) => b.text.includes(written)), `${setting.join(' ')}: ${JSON.stringify(boxes)}`);
+          assert.deepEqual(boxes.map((b) => b.size), boxes.map(() => (media === 'print' ? 22 : 16)));
+          found.push(...labelFaults(boxes, lines, limits.frame).map((f) => `${setting.join(' ')} ${media}: ${f}`));
+        }
+        await page.emulateMediaType(null);
+      }
+      assert.deepEqual(found, []);
+      await closeClean(tab);
+    });
+  }
+
+  // The clipping itself, on a box from (10, 10) to (20, 20).
+  it('a segment crosses a box where it runs through or into it, not beside it', () => {
+    const box = { left: 10, top: 10, right: 20, bottom: 20 };
+    const cases = [
+      [[0, 0], [30, 30], true], [[0, 15], [12, 15], true], [[15, 15], [16, 16], true],
+      [[0, 0], [30, 0], false], [[0, 15], [15, 0], false], [[21, 0], [21, 30], false],
+      [[0, 21], [9, 30], false], [[25, 15], [40, 15], false],
+    ];
+    for (const [a, b, crosses] of cases) {
+      assert.equal(crossesBox({ x: a[0], y: a[1] }, { x: b[0], y: b[1] }, box), crosses, `${a} to ${b}`);
+    }
+  });
 });
 
 describe('the saved picture', () => {
