@@ -59,11 +59,16 @@ function pieces(message) {
     return parts;
 }
 
-// The marks that isolate a run of text written left to right (U+2066
-// left-to-right isolate ... U+2069 pop directional isolate), and the units
-// that stay with the number before them.
-const LTR_ISOLATE = "\u2066";
-const END_ISOLATE = "\u2069";
+// The marks that embed a run of text written left to right or right to
+// left (U+202A left-to-right embedding, U+202B right-to-left embedding ...
+// U+202C pop directional formatting), and the units that stay with the
+// number before them.
+// NOTE: embeddings, not isolates (U+2066 ... U+2069): WebKit's
+// bidirectional algorithm has no isolates, and lays the degree sign of an
+// isolated "60.0°" on the other side of the number.
+const LTR_EMBEDDING = "\u202a";
+const RTL_EMBEDDING = "\u202b";
+const END_EMBEDDING = "\u202c";
 const UNIT = /^[°%]+/;
 
 // A value of a text's named place that is a number: a JS number, a number
@@ -78,7 +83,7 @@ function isNumber(value) {
 // written in that language's form, or a function called with the language
 // for its text.
 // NOTE: in a language written right to left each number, with the unit
-// that follows its place ("{angle}°"), is isolated as a run written left
+// that follows its place ("{angle}°"), is embedded as a run written left
 // to right: else the bidirectional algorithm puts the degree sign on the
 // other side of the number, or the number on the other side of the words
 // before it, wherever the text stands in a left-to-right box (the curves'
@@ -101,7 +106,7 @@ export function text(key, values, lang) {
             if (isolate && isNumber(value)) {
                 const unit = UNIT.exec(after);
                 const sign = unit === null ? "" : unit[0];
-                out += LTR_ISOLATE + written + sign + END_ISOLATE;
+                out += LTR_EMBEDDING + written + sign + END_EMBEDDING;
                 after = after.slice(sign.length);
             } else {
                 out += written;
@@ -113,14 +118,18 @@ export function text(key, values, lang) {
 }
 
 // A text as it stands in a box laid out left to right (the curves' plot),
-// in a language written right to left: isolated, so that it reads in the
-// direction of its first letter (U+2068 first strong isolate): right to
-// left where it starts with a word of the language, left to right where
-// it starts with a symbol's letters ("R⊥ (s)"). Any other language's text
-// comes back as it is.
+// in a language written right to left: embedded so that it reads in the
+// direction of its first letter: right to left where it starts with a word
+// of the language, left to right where it starts with a symbol's letters
+// ("R⊥ (s)"). Any other language's text comes back as it is.
 export function isolated(message, lang) {
     const from = catalogues[lang || shownLanguage];
-    return from["language.dir"] === "rtl" ? "\u2068" + message + END_ISOLATE : message;
+    if (from["language.dir"] !== "rtl") {
+        return message;
+    }
+    const first = /\p{L}/u.exec(message);
+    const rtl = first !== null && /[\p{Script=Arabic}\p{Script=Hebrew}]/u.test(first[0]);
+    return (rtl ? RTL_EMBEDDING : LTR_EMBEDDING) + message + END_EMBEDDING;
 }
 
 // The nodes of a text: one text node; in a Japanese text of the markup,

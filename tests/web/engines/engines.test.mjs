@@ -461,10 +461,10 @@ describe(`the page's languages in ${ENGINE}`, { timeout: 300000 }, () => {
   const LINKS = [
     ['#lang=de&n=1.50&angle=30.0&mode=1', { lang: 'de', dir: 'ltr', heading: 'Reflexion und Brechung des Lichts' },
       'Brechzahl 1,50, Einfallswinkel 30,0°'],
-    // NOTE: in Arabic each number stands isolated with its unit (U+2066 ...
-    // U+2069), so that it keeps its unit on its side.
+    // NOTE: in Arabic each number stands embedded with its unit (U+202A ...
+    // U+202C), so that it keeps its unit on its side.
     ['#lang=ar&n=1.50&angle=30.0&mode=1', { lang: 'ar', dir: 'rtl', heading: 'انعكاس الضوء وانكساره' },
-      'معامل الانكسار \u20661.50\u2069، زاوية السقوط \u206630.0°\u2069'],
+      'معامل الانكسار \u202a1.50\u202c، زاوية السقوط \u202a30.0°\u202c'],
   ];
   for (const [fragment, want, readoutHas] of LINKS) {
     it(`a link with ${fragment} shows its language and chromium's frame and readout`, async () => {
@@ -496,10 +496,11 @@ describe(`the page's languages in ${ENGINE}`, { timeout: 300000 }, () => {
     const tab = await engine.open(PAGE, '#lang=ar&n=1.50&angle=60.0&mode=2&labels=1');
     await tab.clickOn('#curves-button');
     const { read, faults, unread } = await tab.evaluate(pageBidiFaults);
-    assert.ok(read >= 20, `${read} texts read`);
+    // NOTE: WebKit gives an SVG text's glyphs in the order they are laid on
+    // the line, and some header characters no box (bidi.mjs): there the
+    // plot's texts are not read, only the page's own.
+    assert.ok(read >= (ENGINE === 'webkit' ? 5 : 20), `${read} texts read`);
     assert.deepEqual(faults, []);
-    // NOTE: WebKit says where an isolated SVG text's glyphs are in an order
-    // of its own, and gives some header characters no box (bidi.mjs).
     if (ENGINE !== 'webkit') assert.deepEqual(unread, [], 'texts whose glyphs were not read');
     assert.equal(await tab.value('#angle-field'), '60.0');
     const seen = await tab.evaluate(pageRaising);

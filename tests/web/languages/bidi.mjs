@@ -24,22 +24,41 @@
 export function pageBidiFaults() {
   const faults = [];
   const named = (e) => e.id ? `#${e.id}` : `${e.tagName.toLowerCase()} "${e.textContent.trim().slice(0, 30)}"`;
-  const hidden = /[\u200e\u200f\u061c\u2066-\u2069\s]/;
+  const hidden = /[\u200e\u200f\u061c\u2066-\u2069\u202a-\u202e\s]/;
   const arabic = /[\u0600-\u06ff]/;
   // The texts of which the engine does not say where some glyphs are, by name.
   const unread = [];
+  // NOTE: WebKit gives the glyphs' extents of an SVG text in the order they
+  // are laid on the line, not the characters', which says nowhere which
+  // character each is: there no SVG text is read. Known by a word of two
+  // Arabic letters, whose first lies on the right.
+  let svgInLineOrder = null;
+  const inLineOrder = (svg) => {
+    if (svgInLineOrder === null) {
+      const probe = document.createElementNS('http://www.w3.org/2000/svg', 'text');
+      probe.textContent = '\u0628\u0633';
+      svg.appendChild(probe);
+      svgInLineOrder = probe.getExtentOfChar(0).x < probe.getExtentOfChar(1).x;
+      probe.remove();
+    }
+    return svgInLineOrder;
+  };
   // The glyphs of an element in the text's own order: { c, left, right, top, bottom }.
   const glyphs = (e) => {
     const out = [];
     if (typeof SVGTextContentElement !== 'undefined' && e instanceof SVGTextContentElement) {
       const s = e.textContent;
+      if (inLineOrder(e.ownerSVGElement)) {
+        unread.push(named(e));
+        return out;
+      }
       const { top, bottom } = e.getBoundingClientRect();
       // NOTE: Firefox does not address the direction marks as characters
       // of an SVG text; chromium does. WebKit addresses some of them and
       // numbers the rest in another order, which says nowhere which
       // character each is: such a text is not read.
       const count = e.getNumberOfChars();
-      const marks = /[\u200e\u200f\u061c\u2066-\u2069]/;
+      const marks = /[\u200e\u200f\u061c\u2066-\u2069\u202a-\u202e]/;
       const unaddressed = count < s.length;
       if (unaddressed && count !== [...s].filter((c) => !marks.test(c)).length) {
         unread.push(named(e));
