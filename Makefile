@@ -139,10 +139,12 @@ web-modules: test-packages
 	cd tests/web && npm ci --no-audit --no-fund
 
 # The README's pictures of the browser page, as headless chromium shows it:
-# at the start, and with the reflectance curves open.
+# at the start, with the reflectance curves open, with the labels, and in
+# the projector view on a 1280 x 720 projector.
 web-screenshot: web web-modules
 	node tests/web/tools/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
 	node tests/web/tools/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
+	node tests/web/tools/screenshot-projector.mjs $(WEB_BUILD)/refraction.html docs/web-projector.png
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages
