@@ -17,7 +17,7 @@ import { fragmentOf, linkViews, partAsTyped, readFragment } from "./fragment.js"
 import { language, languages, onLanguage, setLanguage, text } from "./lang.js";
 import { clearMessage, showMessage } from "./messages.js";
 import { deliver, limits, onShown, onStart, state } from "./program.js";
-import { later } from "./rest.js";
+import { afterLoad, later } from "./rest.js";
 
 const linkMessage = document.getElementById("link-message");
 let linkStarted = false;
@@ -152,13 +152,7 @@ onStart(() => {
     linkStarted = true;
     linkMessage.setAttribute("aria-hidden", "true");
     takeFragment(location.hash);
-    const told = () => setTimeout(() => linkMessage.removeAttribute("aria-hidden"),
-        linkToldDelay);
-    if (document.readyState === "complete") {
-        told();
-    } else {
-        window.addEventListener("load", told, { once: true });
-    }
+    afterLoad(() => linkMessage.removeAttribute("aria-hidden"), linkToldDelay);
 });
 
 // After the start, the address follows each change of the state, and the
