@@ -17,7 +17,7 @@ import { fragmentOf, linkViews, partAsTyped, readFragment } from "./fragment.js"
 import { language, languages, onLanguage, setLanguage, text } from "./lang.js";
 import { clearMessage, showMessage } from "./messages.js";
 import { deliver, limits, onShown, onStart, state } from "./program.js";
-import { later } from "./rest.js";
+import { afterLoad, later } from "./rest.js";
 
 const linkMessage = document.getElementById("link-message");
 let linkStarted = false;
@@ -31,6 +31,11 @@ let lastShown = null;
 // times in 30 seconds), and a held key changes the state 25 times a second.
 const linkDelay = 400;
 const linkRest = { job: writeFragment, timer: 0 };
+
+// How long after the page has loaded a screen reader is given the message
+// of the link it was opened at (ms): Orca takes the page as loaded a moment
+// after the browser does, and first says what the page holds.
+const linkToldDelay = 1500;
 
 // The switch of a view.
 function viewSwitch(view) {
@@ -138,9 +143,16 @@ export function writeFragment() {
 }
 
 // At the start, the state of the page's address, before the first frame.
+// NOTE: a screen reader passes over an alert that a page writes while it
+// loads (Orca 48 ignores what a loading page adds; Orca 43 speaks it): the
+// message of the link the page was opened at is shown at once but kept from
+// a screen reader until the page has loaded and a while more, when it
+// comes, to each of them, as a new alert.
 onStart(() => {
     linkStarted = true;
+    linkMessage.setAttribute("aria-hidden", "true");
     takeFragment(location.hash);
+    afterLoad(() => linkMessage.removeAttribute("aria-hidden"), linkToldDelay);
 });
 
 // After the start, the address follows each change of the state, and the

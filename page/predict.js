@@ -39,6 +39,11 @@ const revealButton = document.getElementById("reveal");
 let hiding = false;
 const predictListeners = [];
 
+// How long after the switch shows the settings they are written (ms), and
+// the timer that writes them.
+const settingsDelay = 500;
+let settingsTimer = 0;
+
 // Whether the results are hidden now: nothing may show, sound, save or
 // print them.
 export function predicting() {
@@ -87,14 +92,17 @@ function hideResults(s) {
         const shown = settingsText(s);
         // NOTE: the settings are a live region, spoken when their text
         // changes, not when they are shown: just shown, they are written
-        // once the browser has them in the page (two frames on).
+        // a while later, once the browser has them in the page and the
+        // page's other changes of the switch are told (Orca 48 passes over
+        // a text that comes within a tenth of a second of another).
         if (shownNow) {
             showMessage(predictSettings, "", null);
-            requestAnimationFrame(() => requestAnimationFrame(() => {
+            clearTimeout(settingsTimer);
+            settingsTimer = setTimeout(() => {
                 if (predictSwitch.checked) {
                     showMessage(predictSettings, shown.key, shown.values);
                 }
-            }));
+            }, settingsDelay);
         } else {
             showMessage(predictSettings, shown.key, shown.values);
         }

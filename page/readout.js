@@ -15,7 +15,7 @@
 // wait.
 import { language, onLanguage, percent, text } from "./lang.js";
 import { limits, onShown, onStart } from "./program.js";
-import { cancel, later } from "./rest.js";
+import { afterLoad, cancel, later } from "./rest.js";
 
 // NOTE: the spoken readout is a polite live region, spoken each time it
 // changes; it is written once the frames have rested this long
@@ -24,6 +24,12 @@ import { cancel, later } from "./rest.js";
 // repeating (keys.js: 500).
 const spokenDelay = 800;
 const spokenRest = { job: writeSpoken, timer: 0 };
+// NOTE: a screen reader reads a page from the top once it has loaded, but
+// not one opened at a fragment (a link, or the page's own language): then
+// the start's readout is told to it, once the page has loaded and this long
+// more (ms), after a refused link's message (link.js).
+const openedAtFragment = location.hash !== "";
+const startDelay = 2000;
 // The settings of the last frame, and whether the spoken readout has been
 // written yet.
 let readoutState = null;
@@ -134,7 +140,23 @@ function writeSpoken() {
     }
     if (!spokenWritten) {
         spokenWritten = true;
-        requestAnimationFrame(() => readoutSpoken.setAttribute("aria-live", "polite"));
+        if (openedAtFragment) {
+            afterLoad(() => {
+                readoutSpoken.setAttribute("aria-live", "polite");
+                requestAnimationFrame(sayStart);
+            }, startDelay);
+        } else {
+            requestAnimationFrame(() => readoutSpoken.setAttribute("aria-live", "polite"));
+        }
+    }
+}
+
+// The start's readout told to a screen reader: written anew into the
+// region, now live, as the settings are now.
+function sayStart() {
+    if (readoutState !== null) {
+        readoutSpoken.replaceChildren(
+            document.createTextNode(readoutTexts(readoutState, true).main));
     }
 }
 

@@ -38,3 +38,16 @@ export function cancel(rest) {
     clearTimeout(rest.timer);
     rest.timer = 0;
 }
+
+// Runs fn once the page has loaded and delay ms more.
+// NOTE: a screen reader passes over what a page says while it loads (Orca
+// 48 ignores a loading page's changes, and one that comes within a tenth of
+// a second of another): what the page must say at the start waits for this.
+export function afterLoad(fn, delay) {
+    const wait = () => setTimeout(fn, delay);
+    if (document.readyState === "complete") {
+        wait();
+    } else {
+        window.addEventListener("load", wait, { once: true });
+    }
+}

@@ -80,6 +80,8 @@ for release in "$@"; do
         summary+=("FAIL: $release (log: $logs/$release.log)")
         status=1
     fi
+    # Orca's own debug log, kept: why it spoke or passed over a thing.
+    cp "$root/check/work/orca.log" "$logs/$release-orca.log" 2>/dev/null || true
     cleanup
     work=
     mounted=()

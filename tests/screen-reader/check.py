@@ -92,8 +92,8 @@ def check_refusals(desk, page):
     picture's result are spoken within a few seconds; the link's message
     names only the part that was wrong."""
     results = []
-    desk.open(page + "#lang=en&angle=abc", TITLE)
-    said, ok = desk.wait_spoken(0, lambda t: any("angle" in x and "89.9" in x
+    opened = desk.open(page + "#lang=en&angle=abc", TITLE)
+    said, ok = desk.wait_spoken(opened, lambda t: any("angle" in x and "89.9" in x
                                                  and "address" in x for x in t), 8)
     link = [t for t in said if "address" in t]
     results.append(("a refused link is spoken, with what the angle may be", ok, said))
@@ -123,6 +123,11 @@ def check_refusals(desk, page):
     return results
 
 
+# A result spoken: the angle of refraction with its number, a reflectance,
+# total internal reflection found.
+RESULTS = r"(angle of refraction|refraction angle) [\d.]+°|reflectance for|reflection occurs"
+
+
 def check_predict(desk, page):
     """Predict speaks the settings as they change, and none of the
     results."""
@@ -146,8 +151,7 @@ def check_predict(desk, page):
     heard = desk.said(0)
     after = heard[heard.index(next(t for t in heard if "predict" in t.lower())):]
     results.append(("no result is spoken while predicting",
-                    not any(re.search(r"refraction angle|reflectance|total reflection", t,
-                                      re.IGNORECASE) for t in after), after))
+                    not any(re.search(RESULTS, t, re.IGNORECASE) for t in after), after))
     return results
 
 

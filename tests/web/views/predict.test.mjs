@@ -43,6 +43,13 @@ async function axText(page) {
   return texts.join('\n');
 }
 
+// Waits until the settings are written: a while after the switch shows
+// them (a screen reader passes over a text that comes with the others).
+async function settingsWritten(page) {
+  await page.waitForFunction(() => document.getElementById('predict-settings').textContent !== '',
+    { timeout: 5000 });
+}
+
 // Whether an element is shown (in the layout).
 async function isShown(page, selector) {
   return page.$eval(selector, (e) => e.getClientRects().length > 0);
@@ -63,6 +70,7 @@ describe('predict, then reveal', () => {
     for (const selector of ['#readout-text', '#readout-spoken']) {
       assert.equal(await isShown(page, selector), false, selector);
     }
+    await settingsWritten(page);
     let heard = await axText(page);
     for (const result of ['32.1', '5.2%', '屈折角 32', 'angle of refraction 32']) {
       assert.ok(!heard.includes(result), `${result} heard while predicting`);
@@ -115,6 +123,7 @@ describe('predict, then reveal', () => {
   it('says the settings and the result in the page\'s language', async () => {
     const tab = await openAt('#lang=de&n=1.33&angle=45.0&mode=1&predict=1');
     const { page } = tab;
+    await settingsWritten(page);
     assert.equal(await page.$eval('#predict-settings', (e) => e.textContent),
       'Aus der Luft in den Stoff: Brechzahl 1,33, Einfallswinkel 45,0°.');
     await page.type('#prediction', '30');
