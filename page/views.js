@@ -81,18 +81,34 @@ function addShape(tag, attributes, text) {
 // NOTE: a text's box grows about its anchor (the start of its baseline), so
 // the screen's smaller box lies inside the printed one wherever that is put.
 // It is measured before its class is given, as a hidden result (display:
-// none) has no box.
+// none) has no box. The texts of a state are added first and placed
+// together (placeTexts), so that the browser lays the layer out once a
+// frame rather than once a text.
+const unplaced = [];
 function placeText(className, attributes, text, where) {
     const shape = addShape("text", { ...attributes, x: 0, y: 0, "text-anchor": "start" }, text);
-    const look = getComputedStyle(shape);
-    const scale = Math.max(1, printFontSize / parseFloat(look.fontSize));
-    const b = shape.getBBox();
-    const outline = parseFloat(look.strokeWidth) / 2;
-    const box = { w: b.width * scale / 2 + outline, h: b.height * scale / 2 + outline };
-    const centre = where(box);
-    shape.setAttribute("x", (centre.x - (b.x + b.width / 2) * scale).toFixed(2));
-    shape.setAttribute("y", (centre.y - (b.y + b.height / 2) * scale).toFixed(2));
-    shape.setAttribute("class", className);
+    unplaced.push({ shape, className, where });
+}
+
+// Places the texts added since the last call: every box read, then every
+// text moved.
+function placeTexts() {
+    const placed = unplaced.map(({ shape, className, where }) => {
+        const look = getComputedStyle(shape);
+        const scale = Math.max(1, printFontSize / parseFloat(look.fontSize));
+        const b = shape.getBBox();
+        const outline = parseFloat(look.strokeWidth) / 2;
+        const box = { w: b.width * scale / 2 + outline, h: b.height * scale / 2 + outline };
+        const centre = where(box);
+        return { shape, className, x: centre.x - (b.x + b.width / 2) * scale,
+                 y: centre.y - (b.y + b.height / 2) * scale };
+    });
+    unplaced.length = 0;
+    for (const { shape, className, x, y } of placed) {
+        shape.setAttribute("x", x.toFixed(2));
+        shape.setAttribute("y", y.toFixed(2));
+        shape.setAttribute("class", className);
+    }
 }
 
 // The centre of a box beside the ray at angle degrees on a side, along
@@ -172,6 +188,7 @@ function drawLabels(s) {
         addAngle(s.exact.refraction, -side, "θ₂", s.refraction, "refraction");
         addShare(s.exact.refraction, -side, s.refracted, "refracted");
     }
+    placeTexts();
 }
 
 // Shows or hides the labels from their switch.
