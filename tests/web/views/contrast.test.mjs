@@ -31,26 +31,12 @@ const STATES = [
   '#n=1.50&angle=80.0&mode=1', '#n=1.50&angle=41.5&mode=2',
 ];
 
-// The canvas's own pixels, as a short text that changes with any of them.
-function pageFramePixels() {
-  const canvas = document.getElementById('canvas');
-  const copy = document.createElement('canvas');
-  copy.width = canvas.width;
-  copy.height = canvas.height;
-  const ctx = copy.getContext('2d');
-  ctx.drawImage(canvas, 0, 0);
-  const data = ctx.getImageData(0, 0, copy.width, copy.height).data;
-  let sum = 0;
-  for (let i = 0; i < data.length; i++) sum = (sum * 31 + data[i]) % 2147483647;
-  return String(sum);
-}
-
 // The page at a state, its rays measured on the screen with the view off
 // and on; the canvas's pixels before and after.
 async function measured(engine, state) {
   const tab = await engine.open(PAGE, state + '&labels=1');
   const readout = await tab.value('#readout-en');
-  const frame = await tab.evaluate(pageFramePixels);
+  const frame = await tab.frameHash();
   const read = async () => screenOf(await tab.screenshot(), await tab.evaluate(pagePicture));
   const plain = await read();
   // NOTE: the switch is clicked from the page, which scrolls nothing away.
@@ -59,7 +45,7 @@ async function measured(engine, state) {
   // NOTE: the filter is painted with the next frame of the screen.
   await new Promise((r) => setTimeout(r, 300));
   const shown = await read();
-  const after = await tab.evaluate(pageFramePixels);
+  const after = await tab.frameHash();
   await closeClean(tab);
   return { state, readout, rays: raysOf(readout), plain, shown, frame, after };
 }
