@@ -143,8 +143,10 @@ web-modules: test-packages
 # the projector view on a 1280 x 720 projector.
 web-screenshot: web web-modules
 	node tests/web/tools/screenshot.mjs $(WEB_BUILD)/refraction.html docs/web.png docs/web-curves.png
-	node tests/web/tools/screenshot-labels.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png
-	node tests/web/tools/screenshot-projector.mjs $(WEB_BUILD)/refraction.html docs/web-projector.png
+	node tests/web/tools/screenshot-state.mjs $(WEB_BUILD)/refraction.html docs/web-labels.png 960 800 \
+	    '#n=1.50&angle=40.0&mode=1&labels=1'
+	node tests/web/tools/screenshot-state.mjs $(WEB_BUILD)/refraction.html docs/web-projector.png 1280 720 \
+	    '#lang=en&n=1.33&angle=45.0&mode=1&labels=1&view=projector'
 
 # Regenerates the built-in tables from their sources, byte for byte.
 tables: table-packages

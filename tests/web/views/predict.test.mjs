@@ -21,7 +21,8 @@
 //
 // Depends on: harness/browser.mjs and harness/suite.mjs (chromium through
 // puppeteer-core), harness/access.mjs (axe-core, the accessibility tree),
-// harness/png.mjs (screenshots), node's test runner, page/tone.js.
+// harness/png.mjs (screenshots), harness/audio.mjs (the audio recorded),
+// node's test runner, page/tone.js.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { readFrame, settle, typeKeys } from '../harness/browser.mjs';
@@ -29,6 +30,7 @@ import { axNodes, violations } from '../harness/access.mjs';
 import { shot } from '../harness/png.mjs';
 import { closeClean, opened, programLimits, secondCall } from '../harness/suite.mjs';
 import { toneFrequency } from '../../../page/tone.js';
+import { recordingAudio } from '../harness/audio.mjs';
 
 // Opens the page at a fragment (a link).
 const openAt = (fragment) => opened({ fragment });
@@ -225,32 +227,6 @@ async function screenParts(page) {
 // channel.
 const unlike = (pixels) => pixels.filter((p) =>
   p.some((v, i) => Math.abs(v - pixels[0][i]) > 3)).length;
-
-// A recording stand-in for the audio API (as in sound.test.mjs): the
-// frequencies asked of every oscillator, as [type, Hz], in window.audioLog.
-function recordingAudio() {
-  window.audioLog = [];
-  const param = (value, onValue) => ({
-    value,
-    setValueAtTime(v) { this.value = v; if (onValue) onValue(v); },
-    setTargetAtTime(v) { this.value = v; if (onValue) onValue(v); },
-    linearRampToValueAtTime(v) { this.value = v; },
-    cancelScheduledValues() {},
-  });
-  const node = () => ({ connect() {}, disconnect() {} });
-  window.AudioContext = function () {
-    this.state = 'running';
-    this.currentTime = 0;
-    this.destination = node();
-    this.resume = () => Promise.resolve();
-    this.createGain = () => Object.assign(node(), { gain: param(1) });
-    this.createOscillator = () => {
-      const o = Object.assign(node(), { type: 'sine', start() {}, stop() {} });
-      o.frequency = param(440, (v) => window.audioLog.push([o.type, v]));
-      return o;
-    };
-  };
-}
 
 // Keeps every picture the page saves (its blob) and its file name, in
 // window.saved.

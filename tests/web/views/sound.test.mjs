@@ -10,12 +10,14 @@
 // Usage: REFRACTION_WEB_PAGE=build-web/refraction.html node --test views/sound.test.mjs
 //
 // Depends on: harness/browser.mjs and harness/suite.mjs (chromium through
-// puppeteer-core), node's test runner, page/tone.js.
+// puppeteer-core), harness/audio.mjs (the audio recorded), node's test
+// runner, page/tone.js.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { typeKeys } from '../harness/browser.mjs';
 import { closeClean, opened, secondCall } from '../harness/suite.mjs';
 import { toneFrequency } from '../../../page/tone.js';
+import { recordingAudio } from '../harness/audio.mjs';
 
 // Opens the page at a fragment (a link), with a function run before its
 // script.
@@ -24,32 +26,6 @@ const openAt = (fragment, beforeLoad) => opened({ fragment, beforeLoad });
 // The program's optics of a setting, through the bridge.
 function bridgeOptics(page, n, angle, mode) {
   return secondCall(page, 'page_optics', ['number', 'number', 'number'], [n, angle, mode]);
-}
-
-// A recording stand-in for the audio API: every oscillator's type and the
-// frequencies asked of it, in order, in window.audioLog as [type, Hz].
-function recordingAudio() {
-  window.audioLog = [];
-  const param = (value, onValue) => ({
-    value,
-    setValueAtTime(v) { this.value = v; if (onValue) onValue(v); },
-    setTargetAtTime(v) { this.value = v; if (onValue) onValue(v); },
-    linearRampToValueAtTime(v) { this.value = v; },
-    cancelScheduledValues() {},
-  });
-  const node = () => ({ connect() {}, disconnect() {} });
-  window.AudioContext = function () {
-    this.state = 'running';
-    this.currentTime = 0;
-    this.destination = node();
-    this.resume = () => Promise.resolve();
-    this.createGain = () => Object.assign(node(), { gain: param(1) });
-    this.createOscillator = () => {
-      const o = Object.assign(node(), { type: 'sine', start() {}, stop() {} });
-      o.frequency = param(440, (v) => window.audioLog.push([o.type, v]));
-      return o;
-    };
-  };
 }
 
 describe('the sound of the reflectance', () => {
